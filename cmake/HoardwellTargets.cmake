@@ -1,0 +1,33 @@
+# Shared helpers: every module is one folder and one target; its sources are the
+# .cpp files found under the folder.
+
+add_library(hoardwell_warnings INTERFACE)
+target_compile_options(hoardwell_warnings INTERFACE -Wall -Wextra -Wpedantic)
+
+function(hoardwell_module_sources out dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# hoardwell_library(NAME DIR <dir> DEPS <targets...>)
+function(hoardwell_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  hoardwell_module_sources(sources ${ARG_DIR})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE hoardwell_warnings)
+endfunction()
+
+# hoardwell_gtest(NAME DIR <dir> DEPS <targets...>): one GoogleTest binary per test folder.
+function(hoardwell_gtest name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main hoardwell_warnings)
+  target_compile_definitions(${name} PRIVATE
+    HOARDWELL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    HOARDWELL_REALDATA="${PROJECT_SOURCE_DIR}/../shared/realdata")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

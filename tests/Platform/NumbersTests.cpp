@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Platform/Numbers.h"
+
+using namespace hoardwell;
+
+TEST(Numbers, ParseInt64AcceptsOnlySignAndDigits) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"+42", 42},
+        {"-42", -42},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {" 1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseInt64(c.text), c.value) << c.text;
+}
+
+TEST(Numbers, CheckedInt64RefusesWhatCannotBeRepresented) {
+    EXPECT_EQ(checkedInt64(12.9), 12);
+    EXPECT_EQ(checkedInt64(-12.9), -12);
+    EXPECT_EQ(checkedInt64(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(checkedInt64(9223372036854775808.0), std::nullopt);
+    EXPECT_EQ(checkedInt64(std::nan("")), std::nullopt);
+    EXPECT_EQ(checkedInt64(INFINITY), std::nullopt);
+}
+
+TEST(Numbers, SaturatingArithmetic) {
+    constexpr int64_t max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t min = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(saturatingAdd(max, 1), max);
+    EXPECT_EQ(saturatingAdd(min, -1), min);
+    EXPECT_EQ(saturatingSubtract(min, 1), min);
+    EXPECT_EQ(saturatingSubtract(max, -1), max);
+    EXPECT_EQ(saturatingMultiply(max / 2, 3), max);
+    EXPECT_EQ(saturatingMultiply(max / 2, -3), min);
+    EXPECT_EQ(saturatingMultiply(-4, -5), 20);
+    EXPECT_EQ(saturatingRound(2.5), 3);
+    EXPECT_EQ(saturatingRound(-2.5), -3);
+    EXPECT_EQ(saturatingRound(1e300), max);
+    EXPECT_EQ(saturatingRound(-INFINITY), min);
+    EXPECT_EQ(saturatingRound(std::nan("")), 0);
+}
+
+TEST(Numbers, ShortestTextRoundTrips) {
+    EXPECT_EQ(shortestText(5), "5.0");
+    EXPECT_EQ(shortestText(0.1), "0.1");
+    EXPECT_EQ(shortestText(-1732.4), "-1732.4");
+    EXPECT_EQ(shortestText(1e21), "1e+21");
+    EXPECT_EQ(parseDouble(shortestText(0.1 + 0.2)), 0.1 + 0.2);
+    EXPECT_EQ(parseDouble("1.5"), 1.5);
+    EXPECT_EQ(parseDouble("1.5x"), std::nullopt);
+}
