@@ -5,19 +5,11 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/Files.h"
 #include "Platform/UUID.h"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
+using hoardwell::testing::TemporaryFolder;
 namespace fs = std::filesystem;
-
-namespace {
-
-struct TemporaryFolder {
-    fs::path path = fs::temp_directory_path() / ("hoardwell-test-" + makeUUID());
-    TemporaryFolder() { fs::create_directories(path); }
-    ~TemporaryFolder() { fs::remove_all(path); }
-};
-
-}  // namespace
 
 TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     TemporaryFolder folder;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hoardwell {
+
+// The URL-loading failures the price clients and the updater tell apart. Transport
+// failures (time-outs, refused connections, TLS) keep curl's own text.
+enum class URLErrorKind { notConnectedToInternet, badURL, badServerResponse, transport };
+
+class URLError : public std::runtime_error {
+public:
+    URLError(URLErrorKind kind, const std::string& description) : std::runtime_error(description), kind_(kind) {}
+    static URLError notConnectedToInternet();
+    static URLError badURL();
+    static URLError badServerResponse();
+
+    URLErrorKind kind() const { return kind_; }
+
+private:
+    URLErrorKind kind_;
+};
+
+struct HttpRequest {
+    std::string url{};
+    std::vector<std::pair<std::string, std::string>> headers{};
+    double timeoutSeconds = 30;
+    // Called as bytes arrive with the count so far and the announced length, if any;
+    // returning false cancels the transfer.
+    std::function<bool(uint64_t received, std::optional<uint64_t> expected)> progress{};
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+    std::optional<std::string> etag;
+};
+
+// GET over HTTP or HTTPS. Any status is a response; only transport failures throw.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual HttpResponse get(const HttpRequest& request) const = 0;
+};
+
+// libcurl: http and https only (redirects too, at most 10), no signals, the request's
+// time-out for the whole transfer. Throws URLError.
+class CurlHttpClient final : public HttpClient {
+public:
+    HttpResponse get(const HttpRequest& request) const override;
+};
+
+}  // namespace hoardwell

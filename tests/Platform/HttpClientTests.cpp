@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "Platform/HttpClient.h"
+#include "TestSupport/LocalHttpServer.h"
+
+using namespace hoardwell;
+using hoardwell::testing::LocalHttpServer;
+
+TEST(HttpClient, SendsHeadersAndReadsStatusBodyAndETag) {
+    LocalHttpServer server;
+    server.on("/doc", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, "{\"a\":1}", {{"ETag", "\"v1\""}}, 0};
+    });
+    CurlHttpClient client;
+    HttpResponse response = client.get({server.baseURL() + "/doc?b=2&a=1", {{"User-Agent", "Test/1"}, {"Accept", "application/json"}}});
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "{\"a\":1}");
+    EXPECT_EQ(response.etag, "\"v1\"");
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/doc?b=2&a=1");
+    EXPECT_EQ(requests[0].header("User-Agent"), "Test/1");
+    EXPECT_EQ(requests[0].header("Accept"), "application/json");
+}
+
+TEST(HttpClient, AnyStatusIsAResponse) {
+    LocalHttpServer server;
+    server.on("/fail", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{500, "oops", {}, 0}; });
+    CurlHttpClient client;
+    EXPECT_EQ(client.get({server.baseURL() + "/fail"}).status, 500);
+    EXPECT_EQ(client.get({server.baseURL() + "/missing"}).status, 404);
+}
+
+TEST(HttpClient, FailuresAreURLErrors) {
+    LocalHttpServer server;
+    server.on("/slow", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{200, "late", {}, 1}; });
+    CurlHttpClient client;
+    struct Case {
+        std::string url;
+        double timeout;
+        URLErrorKind kind;
+    };
+    const Case cases[] = {
+        {"not a url", 5, URLErrorKind::badURL},
+        {"file:///etc/passwd", 5, URLErrorKind::badURL},
+        {"ftp://127.0.0.1/", 5, URLErrorKind::badURL},
+        {server.baseURL() + "/slow", 0.3, URLErrorKind::transport},
+    };
+    for (const auto& c : cases) {
+        try {
+            client.get({c.url, {}, c.timeout});
+            ADD_FAILURE() << c.url << " did not fail";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.url << ": " << error.what();
+            EXPECT_STRNE(error.what(), "");
+        }
+    }
+}
+
+TEST(HttpClient, ProgressCanCancel) {
+    LocalHttpServer server;
+    server.on("/big", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, std::string(1 << 20, 'x'), {}, 0};
+    });
+    CurlHttpClient client;
+    HttpRequest request{server.baseURL() + "/big"};
+    request.progress = [](uint64_t received, std::optional<uint64_t>) { return received == 0; };
+    EXPECT_THROW(client.get(request), URLError);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace hoardwell::testing {
+
+// An HTTP server on 127.0.0.1 with a free port, for tests only. It records every
+// request and answers with the handler registered for the request's path, or 404.
+class LocalHttpServer {
+public:
+    struct Request {
+        std::string path{};
+        std::string target{};  // path with the query exactly as sent
+        std::multimap<std::string, std::string> headers{};
+        std::string header(const std::string& name) const;
+    };
+    struct Response {
+        int status = 200;
+        std::string body{};
+        std::vector<std::pair<std::string, std::string>> headers{};
+        double delaySeconds = 0;
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    void on(const std::string& path, Handler handler);
+    std::string baseURL() const;  // "http://127.0.0.1:<port>"
+    int port() const { return port_; }
+    std::vector<Request> requests() const;
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::string, Handler> handlers_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace hoardwell::testing
