@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <string>
+
+#include "InventoryCore/Valuation/InventorySnapshot.h"
 
 namespace hoardwell::cli {
 
@@ -13,8 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "snapshot.json" as the application writes it, with the members the answers rely on checked
-// for presence and JSON type. Throws CommandError.
-nlohmann::json loadSnapshot(const std::filesystem::path& file);
+// The snapshot the application last wrote. Throws CommandError when there is none yet or
+// it cannot be read or decoded.
+InventorySnapshot loadSnapshot(const std::filesystem::path& file);
 
 }  // namespace hoardwell::cli
