@@ -89,9 +89,9 @@ std::vector<MCPToolDefinition> tools() {
     };
 }
 
-int main(const std::vector<std::string>& arguments) {
+int main(const std::vector<std::string>& arguments, ExecutorLimits limits) {
     try {
-        AppMCPServer::run("Hoardwell", "dev.corvane.hoardwell", "hoardwell", tools(), arguments);
+        AppMCPServer::run("Hoardwell", "dev.corvane.hoardwell", "hoardwell", tools(), arguments, limits);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';

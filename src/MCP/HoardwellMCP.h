@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NativeMCP/MCPToolDefinition.h"
+#include "NativeMCP/NativeOperationExecutor.h"
 
 namespace hoardwell::HoardwellMCP {
 
@@ -11,6 +12,6 @@ namespace hoardwell::HoardwellMCP {
 std::vector<MCPToolDefinition> tools();
 
 // Runs the helper with the command-line arguments after its own path; returns the exit status.
-int main(const std::vector<std::string>& arguments);
+int main(const std::vector<std::string>& arguments, ExecutorLimits limits = {});
 
 }  // namespace hoardwell::HoardwellMCP
