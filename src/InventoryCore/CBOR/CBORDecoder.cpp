@@ -1,0 +1,213 @@
+#include "InventoryCore/CBOR/CBORDecoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Platform/Numbers.h"
+#include "Platform/UTF8.h"
+
+namespace hoardwell {
+
+namespace {
+
+constexpr uint8_t breakByte = 0xFF;
+constexpr uint8_t indefinite = 31;
+constexpr size_t maxReservedItems = 65536;
+constexpr uint64_t maxInt64 = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+uint64_t bigEndian(std::string_view bytes) {
+    uint64_t value = 0;
+    for (char c : bytes) value = value << 8 | static_cast<unsigned char>(c);
+    return value;
+}
+
+std::string textOf(std::string_view bytes) {
+    return isValidUTF8(bytes) ? std::string(bytes) : replacingInvalidUTF8(bytes);
+}
+
+}  // namespace
+
+CBORValue CBORDecoder::decode(std::string_view bytes) {
+    CBORDecoder decoder(bytes);
+    return decoder.item();
+}
+
+double CBORDecoder::halfFloat(uint16_t bits) {
+    const bool negative = bits & 0x8000;
+    const int exponent = (bits >> 10) & 0x1F;
+    const int fraction = bits & 0x3FF;
+    double magnitude;
+    if (exponent == 0) {
+        magnitude = std::ldexp(fraction, -24);
+    } else if (exponent == 31) {
+        if (fraction != 0) return std::numeric_limits<double>::quiet_NaN();
+        magnitude = std::numeric_limits<double>::infinity();
+    } else {
+        magnitude = std::ldexp(1.0 + fraction / 1024.0, exponent - 15);
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+uint8_t CBORDecoder::nextMajorType() const {
+    if (index_ >= bytes_.size()) fail(bytes_.size(), "unexpected end");
+    return static_cast<uint8_t>(static_cast<unsigned char>(bytes_[index_]) >> 5);
+}
+
+CBORValue CBORDecoder::item() {
+    const size_t start = index_;
+    if (nextMajorType() == 7) {
+        uint8_t info = static_cast<unsigned char>(bytes_[index_++]) & 0x1F;
+        return simpleValue(info);
+    }
+    Head h = head();
+    switch (h.majorType) {
+        case 0:
+            if (!h.argument || *h.argument > maxInt64) fail(index_, "bad unsigned integer");
+            return CBORValue::integer(static_cast<int64_t>(*h.argument));
+        case 1:
+            if (!h.argument || *h.argument >= maxInt64) fail(index_, "bad negative integer");
+            return CBORValue::integer(-1 - static_cast<int64_t>(*h.argument));
+        case 2:
+        case 3: {
+            std::string joined;
+            return CBORValue::text(textOf(stringAfterHead(h, joined)));
+        }
+        case 4: {
+            enter(start);
+            CBORValue::Array items;
+            if (h.argument) {
+                items.reserve(static_cast<size_t>(std::min<uint64_t>(*h.argument, maxReservedItems)));
+                for (uint64_t i = 0; i < *h.argument; ++i) items.push_back(item());
+            } else {
+                while (!atBreak()) items.push_back(item());
+            }
+            leaveContainer();
+            return CBORValue::array(std::move(items));
+        }
+        case 5: {
+            enter(start);
+            CBORValue::Map pairs;
+            auto readPair = [&] {
+                std::string name = key();
+                pairs.insert_or_assign(std::move(name), item());
+            };
+            if (h.argument) {
+                for (uint64_t i = 0; i < *h.argument; ++i) readPair();
+            } else {
+                while (!atBreak()) readPair();
+            }
+            leaveContainer();
+            return CBORValue::map(std::move(pairs));
+        }
+        default: {
+            enter(start);
+            CBORValue tagged = item();
+            leaveContainer();
+            return tagged;
+        }
+    }
+}
+
+std::optional<uint64_t> CBORDecoder::enterMap() {
+    const size_t start = index_;
+    Head h = head();
+    enter(start);
+    return h.argument;
+}
+
+void CBORDecoder::enterTag() {
+    const size_t start = index_;
+    head();
+    enter(start);
+}
+
+bool CBORDecoder::atBreak() {
+    if (index_ >= bytes_.size()) fail(bytes_.size(), "unexpected end");
+    if (static_cast<unsigned char>(bytes_[index_]) != breakByte) return false;
+    ++index_;
+    return true;
+}
+
+std::string CBORDecoder::key() {
+    uint8_t major = nextMajorType();
+    if (major == 2 || major == 3) {
+        std::string joined;
+        return textOf(stringBytes(joined));
+    }
+    return cborKeyText(item());
+}
+
+std::string_view CBORDecoder::stringBytes(std::string& joined) {
+    Head h = head();
+    return stringAfterHead(h, joined);
+}
+
+CBORDecoder::Head CBORDecoder::head() {
+    if (index_ >= bytes_.size()) fail(bytes_.size(), "unexpected end");
+    const uint8_t initial = static_cast<unsigned char>(bytes_[index_++]);
+    const uint8_t info = initial & 0x1F;
+    Head h{static_cast<uint8_t>(initial >> 5), info, std::nullopt};
+    if (info != indefinite) h.argument = argument(info);
+    return h;
+}
+
+uint64_t CBORDecoder::argument(uint8_t info) {
+    if (info < 24) return info;
+    if (info > 27) fail(index_, "reserved additional info " + integerText(info));
+    const size_t length = size_t{1} << (info - 24);
+    if (bytes_.size() - index_ < length) fail(index_, "truncated integer");
+    uint64_t value = bigEndian(bytes_.substr(index_, length));
+    index_ += length;
+    return value;
+}
+
+std::string_view CBORDecoder::take(uint64_t length) {
+    if (bytes_.size() - index_ < length) fail(index_, "truncated string");
+    std::string_view taken = bytes_.substr(index_, static_cast<size_t>(length));
+    index_ += static_cast<size_t>(length);
+    return taken;
+}
+
+std::string_view CBORDecoder::stringAfterHead(const Head& h, std::string& joined) {
+    if (h.argument) return take(*h.argument);
+    joined.clear();
+    while (!atBreak()) {
+        const uint8_t info = static_cast<unsigned char>(bytes_[index_++]) & 0x1F;
+        if (info == indefinite) fail(index_, "nested indefinite");
+        joined.append(take(argument(info)));
+    }
+    return joined;
+}
+
+CBORValue CBORDecoder::simpleValue(uint8_t info) {
+    switch (info) {
+        case 20: return CBORValue::boolean(false);
+        case 21: return CBORValue::boolean(true);
+        case 22:
+        case 23: return CBORValue::null();
+        case 25:
+        case 26:
+        case 27: {
+            const size_t length = size_t{1} << (info - 24);
+            if (bytes_.size() - index_ < length) fail(index_, "truncated integer");
+            uint64_t bits = bigEndian(bytes_.substr(index_, length));
+            index_ += length;
+            if (info == 25) return CBORValue::floating(halfFloat(static_cast<uint16_t>(bits)));
+            if (info == 26) return CBORValue::floating(std::bit_cast<float>(static_cast<uint32_t>(bits)));
+            return CBORValue::floating(std::bit_cast<double>(bits));
+        }
+        default: fail(index_, "unsupported simple value " + integerText(info));
+    }
+}
+
+void CBORDecoder::enter(size_t itemOffset) {
+    if (++depth_ > maxNestingDepth)
+        fail(itemOffset, "nesting deeper than " + integerText(maxNestingDepth) + " levels");
+}
+
+void CBORDecoder::fail(size_t offset, std::string message) const { throw CBORError(offset, std::move(message)); }
+
+}  // namespace hoardwell

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "InventoryCore/CBOR/CBORError.h"
+#include "InventoryCore/CBOR/CBORValue.h"
+
+namespace hoardwell {
+
+// Decodes one CBOR data item (RFC 8949) from a byte sequence; bytes after it are not
+// examined. Lenient: tags are dropped, indefinite lengths accepted, byte strings read as
+// text. Lengths from the input are checked against the remaining bytes before anything is
+// set aside for them. Throws CBORError.
+//
+// Besides decode(), the decoder can be walked item by item, so a reader can pick what it
+// needs out of a large map without building the whole tree; every step fails exactly as
+// decode() would at the same byte.
+class CBORDecoder {
+public:
+    static constexpr int maxNestingDepth = 512;
+
+    static CBORValue decode(std::string_view bytes);
+    // IEEE 754 binary16; every NaN becomes the positive quiet NaN.
+    static double halfFloat(uint16_t bits);
+
+    explicit CBORDecoder(std::string_view bytes) : bytes_(bytes) {}
+
+    size_t index() const { return index_; }
+
+    // The major type of the item at the read position; fails at the end of the input.
+    uint8_t nextMajorType() const;
+    // The whole item at the read position.
+    CBORValue item();
+
+    // Reads the head of a map (major type 5) at the read position: the number of pairs, or
+    // nothing for an indefinite length. Counts one level of nesting until leaveContainer().
+    std::optional<uint64_t> enterMap();
+    // Skips a tag head (major type 6) at the read position; counts one level of nesting.
+    void enterTag();
+    void leaveContainer() { --depth_; }
+    // Inside an indefinite map or array: consumes the break byte when it stands at the read
+    // position. Fails at the end of the input.
+    bool atBreak();
+    // One map key, turned into its text.
+    std::string key();
+    // A byte or text string (major type 2 or 3) at the read position, its bytes as they are.
+    // The result points into the input, or into joined when the string comes in chunks.
+    std::string_view stringBytes(std::string& joined);
+
+private:
+    struct Head {
+        uint8_t majorType;
+        uint8_t info;
+        std::optional<uint64_t> argument;  // nothing for an indefinite length
+    };
+
+    Head head();
+    uint64_t argument(uint8_t info);
+    std::string_view take(uint64_t length);
+    std::string_view stringAfterHead(const Head& head, std::string& joined);
+    CBORValue simpleValue(uint8_t info);
+    void enter(size_t itemOffset);
+    [[noreturn]] void fail(size_t offset, std::string message) const;
+
+    std::string_view bytes_;
+    size_t index_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace hoardwell

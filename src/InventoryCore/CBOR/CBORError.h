@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+namespace hoardwell {
+
+// "CBOR decode error at byte <offset>: <message>", the offset counted from the start of
+// the decoded bytes.
+class CBORError : public std::exception {
+public:
+    CBORError(size_t offset, std::string message);
+
+    size_t offset() const { return offset_; }
+    const std::string& message() const { return message_; }
+    const char* what() const noexcept override { return description_.c_str(); }
+
+private:
+    size_t offset_;
+    std::string message_;
+    std::string description_;
+};
+
+}  // namespace hoardwell

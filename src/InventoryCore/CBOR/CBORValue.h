@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace hoardwell {
+
+// One decoded CBOR data item. Byte strings become text like text strings, and map keys of
+// every kind become text.
+class CBORValue {
+public:
+    enum class Kind : uint8_t { integer, floating, text, array, map, boolean, null };
+    using Array = std::vector<CBORValue>;
+    using Map = std::map<std::string, CBORValue, std::less<>>;
+
+    CBORValue() : storage_(nullptr) {}
+    static CBORValue integer(int64_t value) { return CBORValue(Storage(std::in_place_index<0>, value)); }
+    static CBORValue floating(double value) { return CBORValue(Storage(std::in_place_index<1>, value)); }
+    static CBORValue text(std::string value) { return CBORValue(Storage(std::in_place_index<2>, std::move(value))); }
+    static CBORValue array(Array value) { return CBORValue(Storage(std::in_place_index<3>, std::move(value))); }
+    static CBORValue map(Map value) { return CBORValue(Storage(std::in_place_index<4>, std::move(value))); }
+    static CBORValue boolean(bool value) { return CBORValue(Storage(std::in_place_index<5>, value)); }
+    static CBORValue null() { return CBORValue(); }
+
+    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+
+    // An integer, or a floating-point value that is a whole number within the 64-bit range.
+    std::optional<int64_t> integer() const;
+    std::optional<double> floating() const;
+    const std::string* text() const { return std::get_if<2>(&storage_); }
+    const Array* array() const { return std::get_if<3>(&storage_); }
+    const Map* map() const { return std::get_if<4>(&storage_); }
+    std::optional<bool> boolean() const;
+
+    friend bool operator==(const CBORValue&, const CBORValue&) = default;
+
+private:
+    using Storage = std::variant<int64_t, double, std::string, Array, Map, bool, std::nullptr_t>;
+    explicit CBORValue(Storage storage) : storage_(std::move(storage)) {}
+
+    Storage storage_;
+};
+
+// The text a map key of this value becomes: integers in decimal, floating-point values in
+// their shortest round-trip form ("1.0"), texts as they are, "true"/"false", otherwise "".
+std::string cborKeyText(const CBORValue& key);
+
+}  // namespace hoardwell

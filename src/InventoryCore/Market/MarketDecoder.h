@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "InventoryCore/Market/MarketHistory.h"
+#include "InventoryCore/Market/MarketHouses.h"
+#include "InventoryCore/Market/MarketSnapshot.h"
+
+namespace hoardwell::MarketDecoder {
+
+// Each reads a whole response body. Invalid JSON throws the JSON reader's error; a body of
+// the wrong overall shape throws MarketDecodingError; everything below the required keys
+// falls back to defaults.
+MarketHouses houses(std::string_view body);
+MarketSnapshot snapshot(std::string_view body);
+MarketHistory history(std::string_view body);
+
+}  // namespace hoardwell::MarketDecoder

@@ -1,0 +1,65 @@
+#include "Platform/WebAddress.h"
+
+#include <curl/curl.h>
+#include <memory>
+
+namespace hoardwell {
+
+namespace {
+
+struct CurlText {
+    char* text = nullptr;
+    ~CurlText() { curl_free(text); }
+};
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+void appendEscaped(std::string& out, unsigned char c) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 0xF];
+}
+
+}  // namespace
+
+bool isWebAddress(std::string_view text) {
+    if (text.empty() || text.find('\0') != std::string_view::npos) return false;
+    std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+    if (!url) return false;
+    std::string terminated(text);
+    if (curl_url_set(url.get(), CURLUPART_URL, terminated.c_str(), 0) != CURLUE_OK) return false;
+    CurlText scheme;
+    CurlText host;
+    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK || !scheme.text) return false;
+    if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || !host.text || !*host.text)
+        return false;
+    std::string_view schemeText(scheme.text);
+    return schemeText == "http" || schemeText == "https";
+}
+
+std::string percentEncoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (isUnreserved(c))
+            out += static_cast<char>(c);
+        else
+            appendEscaped(out, c);
+    }
+    return out;
+}
+
+std::string pathSegment(std::string_view text) {
+    if (!text.empty() && text.find_first_not_of('.') == std::string_view::npos) {
+        std::string out;
+        for (unsigned char c : text) appendEscaped(out, c);
+        return out;
+    }
+    return percentEncoded(text);
+}
+
+}  // namespace hoardwell
