@@ -1,36 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
-#include <optional>
-#include <string>
 
 #include "InventoryCore/Valuation/Money.h"
+#include "InventoryCore/Valuation/ScopedTimeZone.h"
 
 using namespace hoardwell;
+using hoardwell::testing::ScopedTimeZone;
 
 namespace {
-
-// Sets TZ for one test and restores the earlier value afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 Date utc(long long year, int month, int day, int hour = 0, int minute = 0) {
     return dateFromCivilUTC(CivilTime{year, month, day, hour, minute, 0});
@@ -86,7 +64,7 @@ TEST(Money, ShortFormPicksWholeGoldOneDecimalOrSilver) {
 }
 
 TEST(Money, DayIsBritishDayAndMonthInTheLocalTimeZone) {
-    TimeZone zone("UTC");
+    ScopedTimeZone zone("UTC");
     struct Case {
         Date date;
         const char* text;
@@ -102,17 +80,17 @@ TEST(Money, DayIsBritishDayAndMonthInTheLocalTimeZone) {
 TEST(Money, DayFollowsTheTimeZoneNotTheLanguage) {
     const Date justAfterMidnight = utc(2026, 3, 5, 0, 30);
     {
-        TimeZone zone("America/New_York");
+        ScopedTimeZone zone("America/New_York");
         EXPECT_EQ(Money::day(justAfterMidnight), "4 Mar");
     }
     {
-        TimeZone zone("Asia/Tokyo");
+        ScopedTimeZone zone("Asia/Tokyo");
         EXPECT_EQ(Money::day(utc(2026, 9, 30, 20)), "1 Oct");
     }
 }
 
 TEST(Money, DayOfAnAbsurdDateStillGivesText) {
-    TimeZone zone("UTC");
+    ScopedTimeZone zone("UTC");
     EXPECT_FALSE(Money::day(Date{1e300}).empty());
     EXPECT_FALSE(Money::day(Date{-1e300}).empty());
     EXPECT_FALSE(Money::day(Date{std::numeric_limits<double>::quiet_NaN()}).empty());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "InventoryCore/Valuation/InventorySnapshot.h"
+
+// Where the application keeps its files, and snapshot.json on disk.
+namespace hoardwell::SnapshotStore {
+
+inline constexpr std::string_view fileName = "snapshot.json";
+
+// The application's support folder; computed on each use, not created here.
+std::filesystem::path supportDirectory();
+
+// Creates the parent folders, encodes the snapshot and replaces the target atomically.
+// Writes are serialised within the process, and one whose snapshot was generated before
+// the last one written to the same target is dropped, so a slow older write never
+// replaces a newer file. Throws std::filesystem::filesystem_error or std::system_error.
+void write(const InventorySnapshot& snapshot, const std::filesystem::path& target);
+
+// Throws std::system_error when the file cannot be read, SnapshotDecodingError when it
+// holds no snapshot.
+InventorySnapshot read(const std::filesystem::path& source);
+
+}  // namespace hoardwell::SnapshotStore

@@ -1,0 +1,293 @@
+#include "InventoryCore/Valuation/Valuator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "InventoryCore/Account/AuctionatorDay.h"
+#include "InventoryCore/Market/MarketClient.h"
+#include "Platform/Numbers.h"
+
+namespace hoardwell::Valuator {
+
+namespace {
+
+constexpr double ownScanFreshFor = 7 * 86400;
+constexpr size_t averageWindow = 7;
+
+// The market rows by item ID, so each item finds its row without walking the document.
+class MarketRowIndex {
+public:
+    explicit MarketRowIndex(const MarketSnapshot* market) {
+        if (market == nullptr) return;
+        rows_.reserve(market->rows.size());
+        for (const auto& row : market->rows) rows_[row.itemID].push_back(&row);
+    }
+
+    // The variant whose suffix the name ends with, else the plain row, else nothing.
+    const MarketRow* row(int64_t itemID, std::string_view name) const {
+        auto found = rows_.find(itemID);
+        if (found == rows_.end()) return nullptr;
+        for (const MarketRow* row : found->second)
+            if (!row->suffix.empty() && name.ends_with(row->suffix)) return row;
+        for (const MarketRow* row : found->second)
+            if (row->suffix.empty()) return row;
+        return nullptr;
+    }
+
+private:
+    std::unordered_map<int64_t, std::vector<const MarketRow*>> rows_;
+};
+
+struct Group {
+    const InventoryRecord* record = nullptr;
+    std::string key;
+    int64_t count = 0;
+    std::vector<Holding> holdings;
+};
+
+// Figures that are not finite count as missing.
+std::optional<double> finite(std::optional<double> value) {
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+std::optional<Date> finite(std::optional<Date> value) {
+    return value && std::isfinite(value->secondsSince1970) ? value : std::nullopt;
+}
+
+TSMItem finiteFigures(TSMItem item) {
+    item.saleRate = finite(item.saleRate);
+    item.soldPerDay = finite(item.soldPerDay);
+    return item;
+}
+
+bool positive(const std::optional<int64_t>& value) { return value && *value > 0; }
+
+struct OwnScan {
+    std::optional<int64_t> price;
+    std::optional<Date> date;
+    bool fresh = false;
+};
+
+OwnScan ownScan(const OwnScanPrices* scans, const std::string& key, Date now) {
+    OwnScan scan;
+    if (scans == nullptr) return scan;
+    auto entry = scans->entries.find(key);
+    if (entry == scans->entries.end()) return scan;
+    const OwnScanPrices::Entry& found = entry->second;
+    if (found.latest)
+        scan.price = found.latest;
+    else if (!found.history.empty())
+        scan.price = found.history.rbegin()->second;
+    if (!found.history.empty()) {
+        scan.date = AuctionatorDay::date(found.history.rbegin()->first);
+        scan.fresh = now.secondsSince(*scan.date) < ownScanFreshFor;
+    }
+    return scan;
+}
+
+struct Price {
+    std::optional<int64_t> unit;
+    PriceSource source = PriceSource::none;
+};
+
+Price choosePrice(const MarketRow* row, const TSMItem* tsm, const OwnScan& own) {
+    const bool suffixRow = row != nullptr && !row->suffix.empty();
+    if (suffixRow) {
+        if (row->market) {
+            if (*row->market > 0) return {row->market, PriceSource::market};
+        } else if (positive(row->minBuyout)) {
+            return {row->minBuyout, PriceSource::minBuyout};
+        }
+    }
+    if (tsm != nullptr && positive(tsm->marketValue)) return {tsm->marketValue, PriceSource::tradeSkillMaster};
+    if (row != nullptr && positive(row->market)) return {row->market, PriceSource::market};
+    const std::optional<int64_t> lowest =
+        row != nullptr && row->minBuyout ? row->minBuyout : tsm != nullptr ? tsm->minBuyout : std::nullopt;
+    if (positive(lowest)) return {lowest, PriceSource::minBuyout};
+    if (!own.price) return {};
+    if (own.fresh || row == nullptr) return {own.price, PriceSource::ownScan};
+    return {};
+}
+
+void fillHistoryFigures(ValuedItem& item) {
+    for (const auto& point : item.history) {
+        if (!point.market) continue;
+        const int64_t price = *point.market;
+        if (!item.first) item.first = price;
+        item.low = item.low ? std::min(*item.low, price) : price;
+        item.high = item.high ? std::max(*item.high, price) : price;
+    }
+    const size_t start = item.history.size() > averageWindow ? item.history.size() - averageWindow : 0;
+    int64_t sum = 0;
+    int64_t counted = 0;
+    for (size_t index = start; index < item.history.size(); ++index) {
+        if (!item.history[index].market) continue;
+        sum = saturatingAdd(sum, *item.history[index].market);
+        ++counted;
+    }
+    if (counted > 0) item.average7d = sum / counted;
+}
+
+struct Sources {
+    const AccountData& account;
+    const MarketSnapshot* market;
+    const MarketHistory* history;
+    const TSMPrices* tradeSkillMaster;
+    const OwnScanPrices* ownScans;
+    const MarketRowIndex& rows;
+    Date now;
+};
+
+ValuedItem valuedItem(const std::string& id, Group& group, const Sources& sources) {
+    const InventoryRecord& record = *group.record;
+    const MarketRow* row = sources.rows.row(record.itemID, record.name);
+    const bool suffixRow = row != nullptr && !row->suffix.empty();
+    const TSMItem* tsm = nullptr;
+    if (sources.tradeSkillMaster != nullptr) {
+        auto found = sources.tradeSkillMaster->items.find(record.itemID);
+        if (found != sources.tradeSkillMaster->items.end()) tsm = &found->second;
+    }
+    const OwnScan own = ownScan(sources.ownScans, group.key, sources.now);
+    const Price price = choosePrice(row, tsm, own);
+
+    ValuedItem item;
+    item.id = id;
+    item.key = group.key;
+    item.itemID = record.itemID;
+    item.name = record.name;
+    item.quality = record.quality;
+    item.count = group.count;
+    item.tradable = record.isTradable();
+    item.holdings = std::move(group.holdings);
+    item.unitPrice = price.unit;
+    item.priceSource = price.source;
+    item.value = item.tradable ? saturatingMultiply(item.count, price.unit.value_or(0)) : 0;
+    if (auto vendor = sources.account.vendorPrices.find(record.itemID); vendor != sources.account.vendorPrices.end())
+        item.vendorPrice = vendor->second;
+    if (row != nullptr) {
+        item.minBuyout = row->minBuyout;
+        item.market = row->market;
+        item.supply = row->quantity;
+        item.soldPerDay = finite(row->soldPerDay);
+        item.change24h = finite(row->change24h);
+        item.itemClass = row->itemClass;
+        item.subclass = row->subclass;
+    }
+    if (!suffixRow && !item.minBuyout && tsm != nullptr) item.minBuyout = tsm->minBuyout;
+    if (!suffixRow && sources.history != nullptr) item.history = sources.history->points(record.itemID);
+    fillHistoryFigures(item);
+    item.ownScan = own.price;
+    item.ownScanDate = finite(own.date);
+    if (!suffixRow && tsm != nullptr) item.tradeSkillMaster = finiteFigures(*tsm);
+    if (sources.market != nullptr) item.marketURL = sources.market->itemURL(record.itemID);
+    return item;
+}
+
+bool isBoundPlace(const InventoryRecord& record) {
+    return (record.place == ItemPlace::bags || record.place == ItemPlace::bank) && record.isBound != false;
+}
+
+std::vector<DecisionTotal> totals(const std::vector<ValuedItem>& items) {
+    std::vector<DecisionTotal> result;
+    for (Decision decision : DecisionList::allCases) result.push_back(DecisionTotal{decision, 0, 0});
+    for (const auto& item : items) {
+        DecisionTotal& total = result[static_cast<size_t>(item.decision)];
+        ++total.count;
+        const int64_t worth = item.decision == Decision::vendor
+                                  ? saturatingMultiply(item.vendorPrice.value_or(0), item.count)
+                                  : item.value;
+        total.value = saturatingAdd(total.value, worth);
+    }
+    return result;
+}
+
+}  // namespace
+
+InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* market, const MarketHistory* history,
+                           const TSMPrices* tradeSkillMaster, const HouseDetector::Choice* choice,
+                           const ValuationSettings& settings) {
+    const Date now = settings.now;
+    std::vector<ProfessionUse::ProfessionPair> professions;
+    for (const auto& character : account.characters)
+        for (const auto& profession : character.professions) professions.emplace_back(character.name, profession);
+
+    std::unordered_map<std::string, size_t> groupIndex;
+    std::vector<std::string> identifiers;
+    std::vector<Group> groups;
+    for (const auto& character : account.characters) {
+        for (const auto& record : character.records) {
+            std::string key = record.auctionKey();
+            std::string id = isBoundPlace(record) ? key + "#bound" : key;
+            auto [found, inserted] = groupIndex.try_emplace(id, groups.size());
+            if (inserted) {
+                groups.push_back(Group{&record, std::move(key), 0, {}});
+                identifiers.push_back(std::move(id));
+            }
+            Group& group = groups[found->second];
+            group.count = saturatingAdd(group.count, record.count);
+            group.holdings.push_back(Holding{character.name, record.place, record.count, finite(record.expiresAt)});
+        }
+    }
+
+    const MarketRowIndex rows(market);
+    const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, now};
+    std::vector<ValuedItem> items;
+    items.reserve(groups.size());
+    for (size_t index = 0; index < groups.size(); ++index) {
+        ValuedItem item = valuedItem(identifiers[index], groups[index], sources);
+        decide(item, professions, settings);
+        items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const ValuedItem& a, const ValuedItem& b) {
+        if (a.value != b.value) return a.value > b.value;
+        return a.vendorPrice.value_or(0) > b.vendorPrice.value_or(0);
+    });
+
+    std::unordered_map<std::string, int64_t> priceByKey;
+    priceByKey.reserve(items.size());
+    for (const auto& item : items)
+        if (item.tradable) priceByKey.try_emplace(item.key, item.unitPrice.value_or(0));
+
+    InventorySnapshot result;
+    for (const auto& character : account.characters) {
+        int64_t tradableValue = 0;
+        for (const auto& record : character.records) {
+            if (!record.isTradable()) continue;
+            auto price = priceByKey.find(record.auctionKey());
+            if (price == priceByKey.end()) continue;
+            tradableValue = saturatingAdd(tradableValue, saturatingMultiply(record.count, price->second));
+        }
+        result.characters.push_back(CharacterSummary{character.name, character.realm, character.faction,
+                                                     character.className, character.money, tradableValue,
+                                                     character.professions});
+    }
+    result.totals = totals(items);
+
+    std::optional<Date> pricesUpdatedAt;
+    if (market != nullptr) pricesUpdatedAt = market->updatedAt;
+    if (tradeSkillMaster != nullptr && (!pricesUpdatedAt || tradeSkillMaster->updatedAt > *pricesUpdatedAt))
+        pricesUpdatedAt = tradeSkillMaster->updatedAt;
+    result.warnings = warnings(account, pricesUpdatedAt, now);
+
+    if (market != nullptr)
+        result.prices = PriceInfo{"Data by Umbral Market",
+                                  market->region,
+                                  market->set,
+                                  market->label,
+                                  market->faction,
+                                  market->house,
+                                  market->updatedAt,
+                                  describe(choice != nullptr ? std::optional(choice->method) : std::nullopt),
+                                  MarketClient::attributionURL()};
+    if (tradeSkillMaster != nullptr)
+        result.tradeSkillMaster = TSMInfo{tradeSkillMaster->origin, tradeSkillMaster->realm, tradeSkillMaster->region,
+                                          tradeSkillMaster->updatedAt, finite(tradeSkillMaster->regionUpdatedAt)};
+    result.generatedAt = now;
+    result.folder = account.folder.string();
+    result.raidDate = settings.raidDate;
+    result.items = std::move(items);
+    return result;
+}
+
+}  // namespace hoardwell::Valuator
