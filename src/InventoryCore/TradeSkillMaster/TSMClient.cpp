@@ -1,0 +1,102 @@
+#include "InventoryCore/TradeSkillMaster/TSMClient.h"
+
+#include "InventoryCore/Market/CacheFiles.h"
+#include "InventoryCore/ServiceHosts.h"
+#include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
+#include "Platform/Files.h"
+#include "Platform/UTF8.h"
+#include "Platform/UnicodeCase.h"
+#include "Platform/WebAddress.h"
+
+namespace hoardwell {
+
+namespace {
+
+std::shared_ptr<const HttpClient> sharedHttpClient() {
+    static const auto client = std::make_shared<const CurlHttpClient>();
+    return client;
+}
+
+// The stored entity tag, when it can be sent back as a header value.
+std::optional<std::string> storedEntityTag(const std::filesystem::path& file) {
+    auto text = readFileIfPresent(file);
+    if (!text || !isValidUTF8(*text)) return std::nullopt;
+    if (text->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+TSMClient::TSMClient(std::filesystem::path cacheDirectory, bool allowsNetwork, std::string userAgent)
+    : cacheDirectory(std::move(cacheDirectory)),
+      allowsNetwork(allowsNetwork),
+      userAgent(std::move(userAgent)),
+      baseURL(ServiceHosts::tsmPrices() + "/forever"),
+      session(sharedHttpClient()) {}
+
+TSMPrices TSMClient::prices(const std::string& region, const std::string& realm) const {
+    const std::string r = lowercased(region);
+    const std::string realmBody =
+        load("tsm-" + CacheFiles::namePart(r) + "-" + CacheFiles::namePart(realm) + ".csv",
+             pathSegment(r) + "/realm/" + pathSegment(realm) + "/items.csv", realmMaxAge);
+    std::optional<std::string> regionBody;
+    try {
+        regionBody = load("tsm-" + CacheFiles::namePart(r) + "-region.csv", pathSegment(r) + "/region/items.csv",
+                          regionMaxAge);
+    } catch (const std::exception&) {
+        regionBody.reset();
+    }
+    std::optional<std::string_view> regionBytes;
+    if (regionBody) regionBytes = *regionBody;
+    return TradeSkillMaster::parsePublicFiles(realmBody, regionBytes, realm, r);
+}
+
+std::string TSMClient::load(const std::string& fileName, const std::string& path, double maxAge) const {
+    const std::filesystem::path cacheFile = cacheDirectory / fileName;
+    std::filesystem::path tagFile = cacheFile;
+    tagFile += ".etag";
+    const std::optional<std::string> cached = readFileIfPresent(cacheFile);
+    if (cached) {
+        if (!allowsNetwork) return *cached;
+        auto modified = CacheFiles::modificationTime(cacheFile);
+        if (modified && Date::now().secondsSince(*modified) < maxAge) return *cached;
+    } else if (!allowsNetwork) {
+        throw URLError::notConnectedToInternet();
+    }
+
+    std::string address = baseURL;
+    if (address.empty() || address.back() != '/') address += '/';
+    address += path;
+    if (!isWebAddress(address)) throw URLError::badURL();
+
+    HttpRequest request;
+    request.url = address;
+    request.timeoutSeconds = 30;
+    request.headers = {{"User-Agent", userAgent}};
+    if (cached) {
+        if (auto tag = storedEntityTag(tagFile)) request.headers.emplace_back("If-None-Match", *tag);
+    }
+    try {
+        HttpResponse response = session->get(request);
+        if (response.status == 304 && cached) {
+            CacheFiles::setModificationTime(cacheFile, Date::now());
+            return *cached;
+        }
+        if (response.status != 200) throw URLError::badServerResponse();
+        std::filesystem::create_directories(cacheDirectory);
+        writeFileAtomically(cacheFile, response.body);
+        if (response.etag) {
+            try {
+                writeFileAtomically(tagFile, *response.etag);
+            } catch (const std::exception&) {
+                // Without a stored tag the next expired copy is simply downloaded whole.
+            }
+        }
+        return std::move(response.body);
+    } catch (const std::exception&) {
+        if (cached) return *cached;
+        throw;
+    }
+}
+
+}  // namespace hoardwell
