@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "InventoryCore/Valuation/InventorySnapshot.h"
+
+namespace hoardwell::cli {
+
+// A failure the command-line tool reports on standard error with exit status 1.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The snapshot the application last wrote. Throws CommandError when there is none yet or
+// it cannot be read or decoded.
+InventorySnapshot loadSnapshot(const std::filesystem::path& file);
+
+}  // namespace hoardwell::cli

@@ -1,0 +1,76 @@
+#include "NativeMCP/StdioTransport.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace hoardwell {
+
+std::optional<LineReader::Line> LineReader::takeLine() {
+    for (;;) {
+        size_t end = buffer_.find('\n', scanned_);
+        if (end == std::string::npos) {
+            scanned_ = buffer_.size();
+            if (buffer_.size() > maxBytes_) {
+                skipping_ = true;
+                buffer_.clear();
+                scanned_ = 0;
+            }
+            return std::nullopt;
+        }
+        std::string text = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        scanned_ = 0;
+        if (skipping_) {
+            skipping_ = false;
+            return Line{{}, true};
+        }
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.size() > maxBytes_) return Line{{}, true};
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        return Line{std::move(text), false};
+    }
+}
+
+std::optional<LineReader::Line> LineReader::next() {
+    for (;;) {
+        if (auto line = takeLine()) return line;
+        if (ended_) {
+            if (skipping_) {
+                skipping_ = false;
+                return Line{{}, true};
+            }
+            if (buffer_.find_first_not_of(" \t\r") == std::string::npos) return std::nullopt;
+            std::string text = std::move(buffer_);
+            buffer_.clear();
+            if (text.back() == '\r') text.pop_back();
+            return Line{std::move(text), false};
+        }
+        char chunk[1 << 16];
+        ssize_t count = ::read(fd_, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            ended_ = true;
+            continue;
+        }
+        buffer_.append(chunk, static_cast<size_t>(count));
+    }
+}
+
+void LineWriter::write(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    std::string line(text);
+    line.push_back('\n');
+    size_t written = 0;
+    while (written < line.size()) {
+        ssize_t count = ::write(fd_, line.data() + written, line.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            closed_ = true;
+            return;
+        }
+        written += static_cast<size_t>(count);
+    }
+}
+
+}  // namespace hoardwell

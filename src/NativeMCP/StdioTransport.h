@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hoardwell {
+
+// Newline-delimited messages read from a file descriptor. A line longer than `maxBytes` is
+// skipped up to its end without being held in memory and reported as oversized.
+class LineReader {
+public:
+    struct Line {
+        std::string text;  // without "\n" or "\r\n"
+        bool oversized = false;
+    };
+
+    static constexpr size_t defaultMaxBytes = 1 << 20;
+
+    explicit LineReader(int fd, size_t maxBytes = defaultMaxBytes) : fd_(fd), maxBytes_(maxBytes) {}
+
+    // Nothing at the end of input; a last line without a line end still counts.
+    std::optional<Line> next();
+
+private:
+    std::optional<Line> takeLine();
+
+    int fd_;
+    size_t maxBytes_;
+    std::string buffer_;
+    size_t scanned_ = 0;
+    bool skipping_ = false;
+    bool ended_ = false;
+};
+
+// Writes one message per line; safe to call from several threads. Once the peer has gone
+// (a write fails) further messages are dropped.
+class LineWriter {
+public:
+    explicit LineWriter(int fd) : fd_(fd) {}
+    void write(std::string_view text);
+
+private:
+    int fd_;
+    std::mutex mutex_;
+    bool closed_ = false;
+};
+
+}  // namespace hoardwell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "VarnelUpdates/UpdateFramework/Bundle.h"
+#include "VarnelUpdates/UpdateFramework/Feed.h"
+
+namespace hoardwell::updates {
+
+// Throws UpdateError when the archive's length or Ed25519 signature differ from the item's.
+void verifyArchive(std::string_view archive, const FeedItem& item, std::string_view publicKey);
+
+// Unpacks a verified archive (the bundle's contents, "Contents/...") into a new hidden
+// folder beside the host and checks that it is the host's application at the item's
+// build. Returns the folder; on failure nothing is left behind and UpdateError is thrown.
+std::filesystem::path stageUpdate(std::string_view archive, const Bundle& host, const FeedItem& item);
+
+// Puts the staged bundle in the host's place in one exchange and removes the old one.
+// Throws UpdateError; the host is untouched then.
+void swapInUpdate(const std::filesystem::path& staged, const Bundle& host);
+
+void discardStagedUpdate(const std::filesystem::path& staged);
+
+}  // namespace hoardwell::updates

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Date.h"
+#include "Platform/HttpClient.h"
+#include "VarnelUpdates/UpdateFramework/Bundle.h"
+#include "VarnelUpdates/UpdateFramework/Feed.h"
+#include "VarnelUpdates/UpdateFramework/UpdateSettings.h"
+#include "VarnelUpdates/UpdateFramework/UserDriver.h"
+
+class QThread;
+
+namespace hoardwell::updates {
+
+enum class UpdateCheck { updates, updatesInBackground, updateInformation };
+
+class UpdaterDelegate {
+public:
+    virtual ~UpdaterDelegate() = default;
+    // An update session of any kind ended; `error` is its failure text, if any.
+    virtual void updaterDidFinishUpdateCycle(UpdateCheck check, const std::optional<std::string>& error) = 0;
+};
+
+struct UpdaterOptions {
+    // Where the settings file lives; empty means "<support folder>/Updates".
+    std::filesystem::path settingsFolder{};
+    // Empty means libcurl.
+    std::shared_ptr<const HttpClient> http{};
+    // Asked after an update of the running application was installed; empty means start
+    // the installed executable and quit.
+    std::function<void(const Bundle& installed)> relaunch{};
+    double checkIntervalSeconds = 86400;
+    // The first scheduled check waits at least this long after start.
+    double launchCheckDelaySeconds = 60;
+};
+
+// Checks a host bundle's feed, downloads, verifies and installs newer builds, and keeps
+// its settings per host. All members are used on the main thread; network and disk work
+// runs on one worker thread at a time.
+class Updater : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE
+                   setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
+    Q_PROPERTY(bool automaticallyDownloadsUpdates READ automaticallyDownloadsUpdates WRITE
+                   setAutomaticallyDownloadsUpdates NOTIFY automaticallyDownloadsUpdatesChanged)
+    Q_PROPERTY(bool allowsAutomaticUpdates READ allowsAutomaticUpdates NOTIFY allowsAutomaticUpdatesChanged)
+    Q_PROPERTY(QDateTime lastUpdateCheckDate READ lastUpdateCheckDateTime NOTIFY lastUpdateCheckDateChanged)
+
+public:
+    Updater(Bundle host, Bundle application, std::unique_ptr<UserDriver> driver, UpdaterDelegate* delegate,
+            UpdaterOptions options = {}, QObject* parent = nullptr);
+    ~Updater() override;
+
+    // Checks the host's signing key and feed location and begins scheduled checks.
+    // Throws UpdateError; a second call after success does nothing.
+    void start();
+
+    bool canCheckForUpdates() const { return started_ && !session_; }
+    bool automaticallyChecksForUpdates() const { return settings_.automaticallyChecks; }
+    void setAutomaticallyChecksForUpdates(bool on);
+    bool automaticallyDownloadsUpdates() const { return allowsAutomaticUpdates() && settings_.automaticallyDownloads; }
+    void setAutomaticallyDownloadsUpdates(bool on);
+    bool allowsAutomaticUpdates() const;
+    std::optional<Date> lastUpdateCheckDate() const { return settings_.lastCheckDate; }
+    QDateTime lastUpdateCheckDateTime() const;
+
+    const Bundle& host() const { return host_; }
+
+    // With the driver's windows.
+    void checkForUpdates();
+    // Scheduled: the driver appears only when an update is found.
+    void checkForUpdatesInBackground();
+    // Fetches the feed without any window.
+    void checkForUpdateInformation();
+
+signals:
+    void canCheckForUpdatesChanged();
+    void automaticallyChecksForUpdatesChanged();
+    void automaticallyDownloadsUpdatesChanged();
+    void allowsAutomaticUpdatesChanged();
+    void lastUpdateCheckDateChanged();
+
+private:
+    struct Session {
+        UpdateCheck check;
+        uint64_t id;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+        std::optional<FeedItem> item{};
+        std::filesystem::path staged{};
+    };
+    struct CheckResult {
+        std::optional<FeedItem> item;
+        std::optional<std::string> error;
+    };
+    struct DownloadResult {
+        std::filesystem::path staged;
+        std::optional<std::string> error;
+    };
+
+    void beginSession(UpdateCheck check);
+    void checkFinished(uint64_t id, const CheckResult& result);
+    void offer(const FeedItem& item);
+    void download(bool visible);
+    void downloadFinished(uint64_t id, bool visible, const DownloadResult& result);
+    void install();
+    void fail(const std::string& message);
+    void finish(std::optional<std::string> error);
+    bool isCurrent(uint64_t id) const { return session_ && session_->id == id; }
+    void runInBackground(std::function<void()> work);
+    void saveSettings();
+    void reschedule(bool justStarted);
+
+    Bundle host_;
+    Bundle application_;
+    std::unique_ptr<UserDriver> driver_;
+    UpdaterDelegate* delegate_;
+    UpdaterOptions options_;
+    std::filesystem::path settingsFile_;
+    UpdateSettings settings_;
+    std::string publicKey_;
+    std::string feedURL_;
+    bool started_ = false;
+    std::optional<Session> session_;
+    uint64_t nextSessionId_ = 1;
+    QTimer scheduledCheck_;
+    std::unique_ptr<QThread> worker_;
+};
+
+}  // namespace hoardwell::updates

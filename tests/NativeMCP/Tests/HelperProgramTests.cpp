@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HelperClient.h"
+#include "Platform/Files.h"
+#include "TestBundle.h"
+#include "TestSupport/TemporaryFolder.h"
+
+using namespace hoardwell;
+using namespace hoardwell::testing;
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* wrongBundleText = "Use the MCP server bundled with the matching installed app.";
+constexpr const char* helperMissingText =
+    "The matching app's MCP helper is missing. Reinstall an MCP-enabled release.";
+
+// The stand-in command-line tool: prints its arguments, one bracketed word each.
+constexpr const char* echoTool = R"sh(for word in "$@"; do printf '[%s]' "$word"; done)sh";
+
+// A folder of its own for each test, used as the helper's temporary folder too.
+class HelperProgramTest : public ::testing::Test {
+protected:
+    TemporaryFolder root;
+    fs::path temporary = root.path / "tmp";
+    std::map<std::string, std::string> environment{{"TMPDIR", temporary.string()}};
+
+    void SetUp() override { fs::create_directories(temporary); }
+    void TearDown() override { EXPECT_EQ(callFolders(temporary), std::vector<std::string>{}); }
+
+    TestBundle servingBundle(const char* tool = echoTool, const fs::path& program = HOARDWELL_MCP_HELPER) {
+        TestBundle bundle(root.path / "Hoardwell.app");
+        bundle.installHelper(program);
+        bundle.installTool(tool);
+        return bundle;
+    }
+
+    static std::string toolText(const Json& answer) { return answer["result"]["content"][0]["text"]; }
+};
+
+std::string executablePath(pid_t pid) {
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").string();
+}
+
+}  // namespace
+
+TEST_F(HelperProgramTest, RefusesToStartOutsideTheMatchingBundle) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<fs::path, std::vector<std::string>>(const fs::path& root)> setup;
+        const char* text;
+    };
+    const auto loose = [](const fs::path& root) {
+        fs::create_directories(root / "bin");
+        fs::copy_file(HOARDWELL_MCP_HELPER, root / "bin" / "hoardwell-mcp");
+        return root / "bin" / "hoardwell-mcp";
+    };
+    const auto inBundle = [](const fs::path& root, std::optional<std::string> identifier) {
+        TestBundle bundle(root / "Hoardwell.app", std::move(identifier));
+        bundle.installHelper();
+        bundle.installTool(echoTool);
+        return bundle.helper();
+    };
+    const Case cases[] = {
+        {"another identifier",
+         [&](const fs::path& root) { return std::pair{inBundle(root, "dev.corvane.other"), std::vector<std::string>{}}; },
+         wrongBundleText},
+        {"identifier in another case",
+         [&](const fs::path& root) {
+             return std::pair{inBundle(root, "dev.corvane.Hoardwell"), std::vector<std::string>{}};
+         },
+         wrongBundleText},
+        {"no identifier",
+         [&](const fs::path& root) { return std::pair{inBundle(root, std::nullopt), std::vector<std::string>{}}; },
+         wrongBundleText},
+        {"no Info.plist",
+         [&](const fs::path& root) {
+             auto helper = inBundle(root, "dev.corvane.hoardwell");
+             fs::remove(root / "Hoardwell.app" / "Contents" / "Info.plist");
+             return std::pair{helper, std::vector<std::string>{}};
+         },
+         wrongBundleText},
+        {"--app alone",
+         [&](const fs::path& root) {
+             return std::pair{inBundle(root, "dev.corvane.hoardwell"), std::vector<std::string>{"--app"}};
+         },
+         wrongBundleText},
+        {"another argument",
+         [&](const fs::path& root) {
+             return std::pair{inBundle(root, "dev.corvane.hoardwell"), std::vector<std::string>{"--verbose"}};
+         },
+         wrongBundleText},
+        {"--app and one more",
+         [&](const fs::path& root) {
+             auto helper = inBundle(root, "dev.corvane.hoardwell");
+             return std::pair{helper, std::vector<std::string>{"--app", (root / "Hoardwell.app").string(), "x"}};
+         },
+         wrongBundleText},
+        {"loose copy", [&](const fs::path& root) { return std::pair{loose(root), std::vector<std::string>{}}; },
+         wrongBundleText},
+        {"--app to a folder that is no .app",
+         [&](const fs::path& root) {
+             TestBundle bundle(root / "Hoardwell");
+             bundle.installHelper();
+             return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
+         },
+         wrongBundleText},
+        {"--app to nothing",
+         [&](const fs::path& root) {
+             return std::pair{loose(root), std::vector<std::string>{"--app", (root / "Gone.app").string()}};
+         },
+         wrongBundleText},
+        {"--app to a matching bundle without helper",
+         [&](const fs::path& root) {
+             TestBundle bundle(root / "Hoardwell.app");
+             return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
+         },
+         helperMissingText},
+        {"--app to a matching bundle whose helper is not executable",
+         [&](const fs::path& root) {
+             TestBundle bundle(root / "Hoardwell.app");
+             bundle.installHelper();
+             fs::permissions(bundle.helper(), fs::perms::owner_read | fs::perms::owner_write);
+             return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
+         },
+         helperMissingText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder caseRoot;
+        auto [program, arguments] = c.setup(caseRoot.path);
+        HelperClient client(program, arguments, environment);
+        client.sendLine(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+        auto status = client.process.wait();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_EQ(client.process.error(), std::string(c.text) + "\n");
+        EXPECT_EQ(client.process.output(), "");
+    }
+}
+
+TEST_F(HelperProgramTest, ServesFromInsideTheBundleUntilTheClientCloses) {
+    auto bundle = servingBundle();
+    HelperClient client(bundle.helper(), {}, environment);
+
+    Json initialized = client.initialize();
+    EXPECT_EQ(initialized["result"]["serverInfo"], (Json{{"name", "Hoardwell"}, {"version", "2.3.4"}}));
+    EXPECT_EQ(initialized["result"]["protocolVersion"], "2025-06-18");
+    EXPECT_EQ(initialized["result"]["instructions"],
+              "Control only this installed app through its named MCP tools. Start with app_status and discovery. "
+              "Use stable returned IDs. Ask before destructive actions or installing updates. Never read or edit "
+              "the app's database, preferences or credentials directly.");
+
+    Json listed = client.request(1, "tools/list");
+    std::vector<std::string> names;
+    for (const auto& tool : listed["result"]["tools"]) names.push_back(tool["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"app_status", "inventory_summary", "items_list", "item_get",
+                                               "warnings_list"}));
+
+    struct Case {
+        const char* tool;
+        Json arguments;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"app_status", nullptr, "[status]"},
+        {"inventory_summary", Json::object(), "[summary]"},
+        {"items_list", {{"decision", "sell"}, {"limit", 10}}, "[items][--decision][sell][--limit][10]"},
+        {"items_list", {{"query", "Ore; rm -rf ~"}}, "[items][--query][Ore; rm -rf ~]"},
+        {"item_get", {{"item", "Linen Cloth"}}, "[item][Linen Cloth]"},
+        {"warnings_list", nullptr, "[warnings]"},
+    };
+    int id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        Json answer = client.callTool(++id, c.tool, c.arguments);
+        EXPECT_EQ(answer["id"], id);
+        EXPECT_EQ(answer["result"]["isError"], false);
+        EXPECT_EQ(toolText(answer), c.words);
+    }
+
+    client.process.closeInput();
+    EXPECT_EQ(client.process.wait(), 0);
+}
+
+TEST_F(HelperProgramTest, ReportsVersionOneWithoutAShortVersion) {
+    TestBundle bundle(root.path / "Hoardwell.app", "dev.corvane.hoardwell", std::nullopt);
+    bundle.installHelper();
+    HelperClient client(bundle.helper(), {}, environment);
+    EXPECT_EQ(client.initialize()["result"]["serverInfo"]["version"], "1.0");
+}
+
+TEST_F(HelperProgramTest, HandsOverToTheBundlesOwnHelper) {
+    auto bundle = servingBundle();
+    fs::create_directories(root.path / "elsewhere" / "deeper");
+    fs::copy_file(HOARDWELL_MCP_HELPER, root.path / "elsewhere" / "hoardwell-mcp");
+    fs::create_directory_symlink(bundle.app, root.path / "elsewhere" / "Linked.app");
+    fs::create_directory_symlink(bundle.app, root.path / "elsewhere" / "linked-without-extension");
+    fs::create_symlink(bundle.helper(), root.path / "elsewhere" / "hoardwell-mcp-link");
+
+    struct Case {
+        const char* name;
+        fs::path program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"copy with --app", root.path / "elsewhere" / "hoardwell-mcp", {"--app", bundle.app.string()}},
+        {"--app through a symbolic link", root.path / "elsewhere" / "hoardwell-mcp",
+         {"--app", (root.path / "elsewhere" / "Linked.app").string()}},
+        {"--app through a link whose name is no bundle", root.path / "elsewhere" / "hoardwell-mcp",
+         {"--app", (root.path / "elsewhere" / "linked-without-extension").string()}},
+        {"--app with dot components", root.path / "elsewhere" / "hoardwell-mcp",
+         {"--app", (root.path / "elsewhere" / "deeper" / ".." / "." / "Linked.app").string()}},
+        {"own copy named with --app", bundle.helper(), {"--app", bundle.app.string()}},
+        {"symbolic link to the bundle's helper", root.path / "elsewhere" / "hoardwell-mcp-link", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelperClient client(c.program, c.arguments, environment);
+        Json initialized = client.initialize();
+        EXPECT_EQ(initialized["result"]["serverInfo"]["version"], "2.3.4");
+        EXPECT_EQ(executablePath(client.process.pid()), fs::canonical(bundle.helper()).string());
+        EXPECT_EQ(toolText(client.callTool(1, "app_status")), "[status]");
+        client.process.closeInput();
+        EXPECT_EQ(client.process.wait(), 0);
+    }
+}
+
+TEST_F(HelperProgramTest, RefusesBadCallsAsProtocolErrorsAndKeepsServing) {
+    auto bundle = servingBundle();
+    HelperClient client(bundle.helper(), {}, environment);
+    client.initialize();
+
+    struct Case {
+        std::string line;
+        Json error;  // null: no answer
+    };
+    const auto call = [](const Json& params) {
+        return Json{{"jsonrpc", "2.0"}, {"id", 5}, {"method", "tools/call"}, {"params", params}}.dump();
+    };
+    const auto error = [](const Json& id, int code, const char* message) {
+        return Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+    };
+    const Case cases[] = {
+        {call({{"name", "sell_everything"}}), error(5, -32602, "Unknown tool")},
+        {call({{"name", "app_status"}, {"arguments", {{"verbose", true}}}}), error(5, -32602, "Unknown argument")},
+        {call({{"name", "item_get"}, {"arguments", Json::object()}}), error(5, -32602, "Missing item")},
+        {call({{"name", "items_list"}, {"arguments", {{"decision", "Sell"}}}}), error(5, -32602, "Invalid decision")},
+        {call({{"name", "items_list"}, {"arguments", {{"limit", "all"}}}}), error(5, -32602, "limit must be finite")},
+        {"{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":", error(nullptr, -32700, "Parse error")},
+        {"{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"ping\",\"params\":{\"pad\":\"" + std::string(1 << 20, 'x') + "\"}}",
+         error(nullptr, -32600, "Invalid Request")},
+        {R"({"jsonrpc":"2.0","id":8,"method":"prompts/list"})", error(8, -32601, "Method not found")},
+        {R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"app_status"}})", nullptr},
+        {R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":3}})", nullptr},
+    };
+    int id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 120));
+        client.sendLine(c.line);
+        if (!c.error.is_null()) {
+            EXPECT_EQ(client.receive(), c.error);
+        }
+        Json pong = client.request(++id, "ping");
+        EXPECT_EQ(pong, (Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", Json::object()}}));
+    }
+}
+
+TEST_F(HelperProgramTest, PassesTheToolsFailuresOnAsErrorResults) {
+    struct Case {
+        const char* tool;
+        bool isError;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"printf 'No inventory snapshot yet.' >&2; exit 1", true, "No inventory snapshot yet."},
+        {"printf 'caf\\351'", false, "App response was not UTF-8."},
+        {"head -c 2100001 /dev/zero | tr '\\0' a", true, "App response exceeded the supported size."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        auto bundle = servingBundle(c.tool);
+        HelperClient client(bundle.helper(), {}, environment);
+        Json answer = client.callTool(1, "app_status");
+        EXPECT_EQ(answer["result"]["isError"], c.isError);
+        EXPECT_EQ(toolText(answer), c.text);
+    }
+}
+
+TEST_F(HelperProgramTest, TimesOutASlowToolWhileStillAnsweringOtherRequests) {
+    auto bundle = servingBundle("exec sleep 30", HOARDWELL_MCP_SHORT_LIMIT_HELPER);
+    HelperClient client(bundle.helper(), {}, environment);
+    client.initialize();
+    client.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
+    client.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "ping"}});
+    EXPECT_EQ(client.receive()["id"], 2);
+    Json answer = client.receive();
+    EXPECT_EQ(answer["id"], 1);
+    EXPECT_EQ(answer["result"]["isError"], true);
+    EXPECT_EQ(toolText(answer), "App operation timed out. Inspect current state before retrying a change.");
+    client.process.closeInput();
+    EXPECT_EQ(client.process.wait(), 0);
+}
+
+TEST_F(HelperProgramTest, AnswersFromTheRealToolInTheBuildBundle) {
+    const fs::path dataHome = root.path / "data";
+    fs::create_directories(dataHome / "Hoardwell");
+    auto env = environment;
+    env["XDG_DATA_HOME"] = dataHome.string();
+    HelperClient client(fs::path(HOARDWELL_BUILD_BUNDLE) / "Contents" / "Helpers" / "hoardwell-mcp", {}, env);
+    client.initialize();
+
+    Json missing = client.callTool(1, "app_status");
+    EXPECT_EQ(missing["result"]["isError"], true);
+    EXPECT_NE(toolText(missing).find("No inventory snapshot yet"), std::string::npos) << toolText(missing);
+
+    fs::copy_file(fs::path(HOARDWELL_FIXTURES) / "cli" / "snapshot.json", dataHome / "Hoardwell" / "snapshot.json");
+    Json listed = client.callTool(2, "items_list", {{"decision", "keep"}, {"limit", 5}});
+    ASSERT_EQ(listed["result"]["isError"], false) << toolText(listed);
+    Json items = Json::parse(toolText(listed));
+    ASSERT_EQ(items["items"].size(), 1u);
+    EXPECT_EQ(items["items"][0]["name"], "Linen Cloth");
+
+    Json item = Json::parse(toolText(client.callTool(3, "item_get", {{"item", "2589#bound"}})));
+    EXPECT_EQ(item["item"]["decision"], "soulbound");
+}
