@@ -131,6 +131,14 @@ TEST_F(HelperProgramTest, RefusesToStartOutsideTheMatchingBundle) {
              return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
          },
          helperMissingText},
+        {"--app to a matching bundle whose helper cannot be run",
+         [&](const fs::path& root) {
+             TestBundle bundle(root / "Hoardwell.app");
+             std::ofstream(bundle.helper()) << "not a program\n";
+             fs::permissions(bundle.helper(), fs::perms::owner_all);
+             return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
+         },
+         "Could not start the installed app's MCP helper."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
