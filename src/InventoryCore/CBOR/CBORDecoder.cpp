@@ -132,12 +132,21 @@ bool CBORDecoder::atBreak() {
 }
 
 std::string CBORDecoder::key() {
+    std::string storage;
+    std::string_view text = key(storage);
+    return text.data() == storage.data() ? std::move(storage) : std::string(text);
+}
+
+std::string_view CBORDecoder::key(std::string& storage) {
     uint8_t major = nextMajorType();
     if (major == 2 || major == 3) {
-        std::string joined;
-        return textOf(stringBytes(joined));
+        std::string_view bytes = stringBytes(storage);
+        if (isValidUTF8(bytes)) return bytes;
+        storage = replacingInvalidUTF8(bytes);
+    } else {
+        storage = cborKeyText(item());
     }
-    return cborKeyText(item());
+    return storage;
 }
 
 std::string_view CBORDecoder::stringBytes(std::string& joined) {

@@ -47,6 +47,9 @@ public:
     bool atBreak();
     // One map key, turned into its text.
     std::string key();
+    // The same text; it points into the input when the key is a valid UTF-8 string there,
+    // otherwise into storage.
+    std::string_view key(std::string& storage);
     // A byte or text string (major type 2 or 3) at the read position, its bytes as they are.
     // The result points into the input, or into joined when the string comes in chunks.
     std::string_view stringBytes(std::string& joined);

@@ -1,0 +1,124 @@
+#include "InventoryCore/SavedVariables/AuctionatorScanChunk.h"
+
+#include <optional>
+
+#include "InventoryCore/CBOR/CBORDecoder.h"
+#include "Platform/Numbers.h"
+
+namespace hoardwell {
+
+namespace {
+
+using Entry = OwnScanPrices::Entry;
+
+constexpr uint8_t byteString = 2, textString = 3, mapType = 5, tagType = 6;
+
+// Tags are dropped wherever a value stands; gives how many were entered.
+int skipTags(CBORDecoder& decoder) {
+    int tags = 0;
+    for (; decoder.nextMajorType() == tagType; ++tags) decoder.enterTag();
+    return tags;
+}
+
+void leave(CBORDecoder& decoder, int levels) {
+    for (int i = 0; i < levels; ++i) decoder.leaveContainer();
+}
+
+template <typename ReadPair>
+void forEachPair(CBORDecoder& decoder, ReadPair readPair) {
+    std::optional<uint64_t> count = decoder.enterMap();
+    if (count) {
+        for (uint64_t i = 0; i < *count; ++i) readPair();
+    } else {
+        while (!decoder.atBreak()) readPair();
+    }
+    decoder.leaveContainer();
+}
+
+DayMap dayMap(CBORDecoder& decoder) {
+    DayMap days;
+    int tags = skipTags(decoder);
+    if (decoder.nextMajorType() != mapType) {
+        decoder.item();
+    } else {
+        std::string storage;
+        forEachPair(decoder, [&] {
+            std::optional<int64_t> day = parseInt64(decoder.key(storage));
+            std::optional<int64_t> amount = decoder.item().integer();
+            if (day && amount) days[*day] = *amount;
+        });
+    }
+    leave(decoder, tags);
+    return days;
+}
+
+// The item map at the read position, or nothing when the value there is no map.
+std::optional<Entry> entry(CBORDecoder& decoder) {
+    int tags = skipTags(decoder);
+    std::optional<Entry> result;
+    if (decoder.nextMajorType() != mapType) {
+        decoder.item();
+    } else {
+        result.emplace();
+        std::string storage;
+        forEachPair(decoder, [&] {
+            std::string_view key = decoder.key(storage);
+            if (key == "m")
+                result->latest = decoder.item().integer();
+            else if (key == "h")
+                result->history = dayMap(decoder);
+            else if (key == "a")
+                result->available = dayMap(decoder);
+            else
+                decoder.item();
+        });
+    }
+    leave(decoder, tags);
+    return result;
+}
+
+std::optional<Entry> itemValue(CBORDecoder& decoder, std::string_view chunk) {
+    uint8_t major = decoder.nextMajorType();
+    if (major != byteString && major != textString) return entry(decoder);
+    const size_t start = decoder.index();
+    std::string joined;
+    std::string_view inner = decoder.stringBytes(joined);
+    // A string taken directly from the chunk reports its own failures at chunk offsets.
+    const bool inChunk = inner.data() >= chunk.data() && inner.data() + inner.size() <= chunk.data() + chunk.size();
+    const size_t base = inChunk ? static_cast<size_t>(inner.data() - chunk.data()) : start;
+    try {
+        CBORDecoder nested(inner);
+        return entry(nested);
+    } catch (const CBORError& error) {
+        throw CBORError(inChunk ? base + error.offset() : base, error.message());
+    }
+}
+
+}  // namespace
+
+void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries) {
+    CBORDecoder decoder(chunk);
+    int tags = skipTags(decoder);
+    if (decoder.nextMajorType() != mapType) {
+        decoder.item();
+        return;
+    }
+    // A key given twice keeps its last value, also when that one is no item map.
+    std::map<std::string, Entry> chunkEntries;
+    forEachPair(decoder, [&] {
+        std::string key = decoder.key();
+        if (std::optional<Entry> value = itemValue(decoder, chunk))
+            chunkEntries.insert_or_assign(std::move(key), std::move(*value));
+        else
+            chunkEntries.erase(key);
+    });
+    leave(decoder, tags);
+
+    if (entries.empty()) {
+        entries = std::move(chunkEntries);
+        return;
+    }
+    for (auto& [key, value] : chunkEntries) entries.insert_or_assign(key, std::move(value));
+}
+
+}  // namespace hoardwell
