@@ -185,18 +185,29 @@ const Inputs& inputs() {
     return shared;
 }
 
+// The measured shape: the account against the market rows and TradeSkillMaster items.
 void BM_ValueAccount(benchmark::State& state) {
     const Inputs& in = inputs();
     size_t items = 0;
     for (auto _ : state) {
-        InventorySnapshot snapshot =
-            Valuator::snapshot(in.account, &in.market, &in.history, &in.tsm, &in.choice, in.settings);
+        InventorySnapshot snapshot = Valuator::snapshot(in.account, &in.market, nullptr, &in.tsm, &in.choice, in.settings);
         items = snapshot.items.size();
         benchmark::DoNotOptimize(snapshot);
     }
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ValueAccount)->Unit(benchmark::kMillisecond);
+
+// The same with fourteen days of history for half of the items, which the snapshot copies.
+void BM_ValueAccountWithHistory(benchmark::State& state) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        InventorySnapshot snapshot =
+            Valuator::snapshot(in.account, &in.market, &in.history, &in.tsm, &in.choice, in.settings);
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(BM_ValueAccountWithHistory)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSyndicatorFile(benchmark::State& state) {
     const std::filesystem::path folder =
