@@ -107,6 +107,19 @@ private slots:
         }
     }
 
+    void theBuildsOwnBundleCarriesNoKeyByDefault() {
+        auto bundle = updates::Bundle::open(HOARDWELL_BUILD_BUNDLE);
+        QVERIFY(bundle.has_value());
+        auto key = bundle->info().text(updates::infokeys::publicKey);
+        QVERIFY(key.has_value());
+        QCOMPARE(bundle->info().boolean(updates::infokeys::requireSignedFeed), std::optional<bool>(true));
+        if (!key->empty()) QSKIP("This build was configured with an update signing key.");
+        VarnelUpdater updater(*bundle);
+        updater.start();
+        QCOMPARE(updater.startupError(), std::optional<std::string>("Updates aren't set up in this build."));
+        QVERIFY(updater.updater() == nullptr);
+    }
+
     void secondStartChangesNothing() {
         int drivers = 0;
         VarnelUpdater updater(hostWithKey(validKey), scriptedDrivers(&drivers));

@@ -14,10 +14,11 @@ namespace {
 
 constexpr size_t minimumOverlap = 30;
 
-struct Candidate {
-    const MarketHouses::HouseSet* houseSet;
-    int64_t house;
-};
+Choice choiceOf(const Candidate& candidate, Method method) {
+    return Choice{candidate.houseSet->set, candidate.houseSet->label, candidate.house, method};
+}
+
+}  // namespace
 
 std::vector<Candidate> candidates(const MarketHouses& houses, const std::string& factionKey) {
     std::vector<Candidate> result;
@@ -28,12 +29,6 @@ std::vector<Candidate> candidates(const MarketHouses& houses, const std::string&
     }
     return result;
 }
-
-Choice choiceOf(const Candidate& candidate, Method method) {
-    return Choice{candidate.houseSet->set, candidate.houseSet->label, candidate.house, method};
-}
-
-}  // namespace
 
 std::optional<Method::OwnScans> Method::ownScansResult() const {
     if (const auto* ownScans = std::get_if<OwnScans>(&value_)) return *ownScans;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "InventoryCore/Market/MarketHouses.h"
 #include "InventoryCore/Market/MarketSnapshot.h"
@@ -84,6 +85,15 @@ struct Score {
     int64_t overlap = 0;
     friend bool operator==(const Score&, const Score&) = default;
 };
+
+// A usable set holding a house for the player's faction, and that house's number.
+struct Candidate {
+    const MarketHouses::HouseSet* houseSet = nullptr;  // points into the houses document
+    int64_t house = 0;
+};
+
+// The usable sets whose houses hold the faction key (lower case), in document order.
+std::vector<Candidate> candidates(const MarketHouses& houses, const std::string& factionKey);
 
 // Nothing when fewer than 30 items can be compared.
 std::optional<Score> score(const OwnPrices& own, const MarketSnapshot& market);

@@ -12,20 +12,7 @@ namespace {
 // Fewer own prices than this cannot score any set.
 constexpr size_t minimumOwnPrices = 30;
 
-struct Candidate {
-    const MarketHouses::HouseSet* houseSet;
-    int64_t house;
-};
-
-std::vector<Candidate> candidates(const MarketHouses& houses, const std::string& factionKey) {
-    std::vector<Candidate> result;
-    for (const auto& houseSet : houses.sets) {
-        if (houseSet.empty) continue;
-        auto found = houseSet.houses.find(factionKey);
-        if (found != houseSet.houses.end()) result.push_back({&houseSet, found->second});
-    }
-    return result;
-}
+using HouseDetector::Candidate;
 
 std::optional<HouseDetector::Choice> pinnedChoice(const std::vector<Candidate>& sets,
                                                   const std::optional<std::string>& pinnedSet) {
@@ -54,7 +41,7 @@ MarketData load(const MarketClient& client, const std::string& region, const Acc
 
     MarketData data;
     data.houses = client.houses(region);
-    const std::vector<Candidate> sets = candidates(data.houses, factionKey);
+    const std::vector<Candidate> sets = HouseDetector::candidates(data.houses, factionKey);
 
     std::map<std::string, MarketSnapshot> markets;
     std::optional<HouseDetector::Choice> choice = pinnedChoice(sets, pinnedSet);

@@ -1,5 +1,8 @@
 #include "InventoryCore/TradeSkillMaster/AppDataReader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <set>
 
 #include "Platform/Numbers.h"
@@ -72,29 +75,37 @@ std::optional<BlockHeader> blockHeader(std::string_view line) {
     return header;
 }
 
-// Appends the rows' values (at most one per field name) and their start positions.
-void readRows(std::string_view line, size_t start, size_t fieldCount, std::vector<std::string_view>& values,
-              std::vector<size_t>& rowStarts) {
-    rowStarts.push_back(values.size());
-    size_t position = start;
+// Calls `visit(values, count)` for each row after `start`: the values of "{a,b,...}", at
+// most `fieldCount` of them. A row without its closing brace ends the list.
+template <typename Visit>
+void forEachRow(std::string_view line, size_t start, size_t fieldCount, std::vector<std::string_view>& values,
+                Visit visit) {
+    values.resize(std::max<size_t>(fieldCount, 1));
+    std::string_view* const out = values.data();
+    const char* const end = line.data() + line.size();
+    const char* cursor = line.data() + start;
     for (;;) {
-        size_t open = line.find('{', position);
-        if (open == std::string_view::npos) return;
-        size_t close = line.find('}', open + 1);
-        if (close == std::string_view::npos) return;
-        std::string_view row = line.substr(open + 1, close - open - 1);
-        size_t taken = 0;
-        for (;;) {
-            size_t comma = row.find(',');
-            if (taken < fieldCount) {
-                values.push_back(row.substr(0, comma));
-                ++taken;
-            }
-            if (comma == std::string_view::npos) break;
-            row.remove_prefix(comma + 1);
+        // Rows follow each other as "},{", so the next brace is nearly always a step away.
+        const char* open = cursor;
+        while (open < end && open < cursor + 4 && *open != '{') ++open;
+        if (open == end) return;
+        if (*open != '{') {
+            open = static_cast<const char*>(std::memchr(open, '{', static_cast<size_t>(end - open)));
+            if (!open) return;
         }
-        rowStarts.push_back(values.size());
-        position = close + 1;
+        size_t count = 0;
+        const char* pieceStart = open + 1;
+        const char* c = pieceStart;
+        for (;; ++c) {
+            if (c == end) return;
+            if (*c == '}') break;
+            if (*c != ',') continue;
+            if (count < fieldCount) out[count++] = std::string_view(pieceStart, static_cast<size_t>(c - pieceStart));
+            pieceStart = c + 1;
+        }
+        if (count < fieldCount) out[count++] = std::string_view(pieceStart, static_cast<size_t>(c - pieceStart));
+        visit(out, count);
+        cursor = c + 1;
     }
 }
 
@@ -117,6 +128,15 @@ std::optional<int64_t> itemID(std::string_view itemString) {
     while (!itemString.empty() && itemString.front() == '"') itemString.remove_prefix(1);
     while (!itemString.empty() && itemString.back() == '"') itemString.remove_suffix(1);
     if (itemString.starts_with("i:")) itemString.remove_prefix(2);
+    // Up to 18 plain digits cannot overflow; everything else takes the strict reader.
+    if (!itemString.empty() && itemString.size() <= 18) {
+        int64_t value = 0;
+        for (char c : itemString) {
+            if (c < '0' || c > '9') return parseInt64(itemString);
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
     return parseInt64(itemString);
 }
 
@@ -133,70 +153,83 @@ Figures figuresOf(std::string_view tag) {
     return Figures::unknown;
 }
 
-class RowReader {
+// Stores the figures a tag's rows carry into the items, with each field's position in the
+// rows worked out once per block.
+class FigureReader {
 public:
-    RowReader(const std::vector<std::string>& fields, const std::vector<std::string_view>& values,
-              const std::vector<size_t>& rowStarts)
-        : fields_(fields), values_(values), rowStarts_(rowStarts) {}
+    FigureReader(Figures figures, const std::vector<std::string>& fields)
+        : figures_(figures),
+          itemString_(positionsOf(fields, "itemString")),
+          first_(positionsOf(fields, firstField(figures))),
+          second_(positionsOf(fields, secondField(figures))),
+          third_(positionsOf(fields, thirdField(figures))) {}
 
-    // Reads one named field of every row through `positions`.
-    std::optional<std::string_view> value(size_t row, const std::vector<size_t>& positions) const {
-        size_t begin = rowStarts_[row];
-        auto position = positionIn(positions, rowStarts_[row + 1] - begin);
-        if (!position) return std::nullopt;
-        return values_[begin + *position];
-    }
-    std::optional<int64_t> base32Value(size_t row, const std::vector<size_t>& positions) const {
-        auto text = value(row, positions);
-        return text ? base32(*text) : std::nullopt;
-    }
-    std::optional<double> thousandths(size_t row, const std::vector<size_t>& positions) const {
-        auto number = base32Value(row, positions);
-        if (!number) return std::nullopt;
-        return static_cast<double>(*number) / 1000;
-    }
-    std::vector<size_t> positions(std::string_view name) const { return positionsOf(fields_, name); }
-
-private:
-    const std::vector<std::string>& fields_;
-    const std::vector<std::string_view>& values_;
-    const std::vector<size_t>& rowStarts_;
-};
-
-void storeRows(Figures figures, const RowReader& rows, size_t rowCount, std::unordered_map<int64_t, TSMItem>& items) {
-    const auto itemString = rows.positions("itemString");
-    const auto marketValue = rows.positions("marketValue");
-    const auto minBuyout = rows.positions("minBuyout");
-    const auto recent = rows.positions("marketValueRecent");
-    const auto historical = rows.positions("historical");
-    const auto regionMarketValue = rows.positions("regionMarketValue");
-    const auto regionSale = rows.positions("regionSale");
-    const auto regionSoldPerDay = rows.positions("regionSoldPerDay");
-    const auto regionSalePercent = rows.positions("regionSalePercent");
-    for (size_t row = 0; row < rowCount; ++row) {
-        auto text = rows.value(row, itemString);
-        if (!text) continue;
+    void store(const std::string_view* values, size_t count, std::unordered_map<int64_t, TSMItem>& items) const {
+        auto text = value(values, count, itemString_);
+        if (!text) return;
         auto id = itemID(*text);
-        if (!id) continue;
+        if (!id) return;
         TSMItem& item = items[*id];
-        switch (figures) {
-            case Figures::scanStat: item.marketValue = rows.base32Value(row, marketValue); break;
+        switch (figures_) {
+            case Figures::scanStat: item.marketValue = number(values, count, first_); break;
             case Figures::data:
-                item.minBuyout = rows.base32Value(row, minBuyout);
-                item.recent = rows.base32Value(row, recent);
+                item.minBuyout = number(values, count, first_);
+                item.recent = number(values, count, second_);
                 break;
-            case Figures::historical: item.historical = rows.base32Value(row, historical); break;
-            case Figures::regionStat: item.regionMarketValue = rows.base32Value(row, regionMarketValue); break;
+            case Figures::historical: item.historical = number(values, count, first_); break;
+            case Figures::regionStat: item.regionMarketValue = number(values, count, first_); break;
             case Figures::regionSale:
-                item.regionAverageSale = rows.base32Value(row, regionSale);
-                item.soldPerDay = rows.thousandths(row, regionSoldPerDay);
-                item.saleRate = rows.thousandths(row, regionSalePercent);
+                item.regionAverageSale = number(values, count, first_);
+                item.soldPerDay = thousandths(values, count, second_);
+                item.saleRate = thousandths(values, count, third_);
                 break;
             case Figures::none:
             case Figures::unknown: break;
         }
     }
-}
+
+private:
+    static const char* firstField(Figures figures) {
+        switch (figures) {
+            case Figures::scanStat: return "marketValue";
+            case Figures::data: return "minBuyout";
+            case Figures::historical: return "historical";
+            case Figures::regionStat: return "regionMarketValue";
+            case Figures::regionSale: return "regionSale";
+            default: return "";
+        }
+    }
+    static const char* secondField(Figures figures) {
+        if (figures == Figures::data) return "marketValueRecent";
+        if (figures == Figures::regionSale) return "regionSoldPerDay";
+        return "";
+    }
+    static const char* thirdField(Figures figures) { return figures == Figures::regionSale ? "regionSalePercent" : ""; }
+
+    static std::optional<std::string_view> value(const std::string_view* values, size_t count,
+                                                 const std::vector<size_t>& positions) {
+        auto position = positionIn(positions, count);
+        if (!position) return std::nullopt;
+        return values[*position];
+    }
+    static std::optional<int64_t> number(const std::string_view* values, size_t count,
+                                         const std::vector<size_t>& positions) {
+        auto text = value(values, count, positions);
+        return text ? base32(*text) : std::nullopt;
+    }
+    static std::optional<double> thousandths(const std::string_view* values, size_t count,
+                                             const std::vector<size_t>& positions) {
+        auto figure = number(values, count, positions);
+        if (!figure) return std::nullopt;
+        return static_cast<double>(*figure) / 1000;
+    }
+
+    Figures figures_;
+    std::vector<size_t> itemString_;
+    std::vector<size_t> first_;
+    std::vector<size_t> second_;
+    std::vector<size_t> third_;
+};
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -227,24 +260,29 @@ std::optional<std::string_view> AppDataBlock::value(size_t row, std::string_view
 std::optional<AppDataBlock> appDataBlock(std::string_view line) {
     auto header = blockHeader(line);
     if (!header) return std::nullopt;
-    AppDataBlock block{std::string(header->tag), std::string(header->key), header->time, std::move(header->fields), {}, {}};
-    readRows(line, header->rowsStart, block.fields.size(), block.values, block.rowStarts);
+    AppDataBlock block{std::string(header->tag), std::string(header->key), header->time, std::move(header->fields), {}, {0}};
+    std::vector<std::string_view> row;
+    forEachRow(line, header->rowsStart, block.fields.size(), row, [&](const std::string_view* values, size_t count) {
+        block.values.insert(block.values.end(), values, values + count);
+        block.rowStarts.push_back(block.values.size());
+    });
     return block;
 }
 
 std::optional<int64_t> base32(std::string_view text) {
+    static constexpr auto digits = [] {
+        std::array<uint8_t, 256> table{};
+        table.fill(0xFF);
+        for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0');
+        for (int c = 'a'; c <= 'v'; ++c) table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'V'; ++c) table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'A' + 10);
+        return table;
+    }();
     if (text.empty()) return std::nullopt;
     uint64_t value = 0;
     for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'v')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'V')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            return std::nullopt;
+        uint8_t digit = digits[static_cast<unsigned char>(c)];
+        if (digit == 0xFF) return std::nullopt;
         if (value > (static_cast<uint64_t>(INT64_MAX) - digit) / 32) return std::nullopt;
         value = value * 32 + digit;
     }
@@ -288,8 +326,7 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
     std::optional<Date> realmTime;
     std::optional<Date> regionTime;
     std::unordered_map<int64_t, TSMItem> items;
-    std::vector<std::string_view> values;
-    std::vector<size_t> rowStarts;
+    std::vector<std::string_view> row;
     for (const auto& block : blocks) {
         if (block.lowerKey == realmKey) {
             if (block.header.tag != realmHistoricalTag) realmTime = later(realmTime, block.header.time);
@@ -300,12 +337,9 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
         }
         Figures figures = figuresOf(block.header.tag);
         if (figures == Figures::unknown) continue;
-        values.clear();
-        rowStarts.clear();
-        readRows(block.text, block.header.rowsStart, block.header.fields.size(), values, rowStarts);
-        size_t rowCount = rowStarts.size() - 1;
-        items.reserve(items.size() + rowCount);
-        storeRows(figures, RowReader(block.header.fields, values, rowStarts), rowCount, items);
+        const FigureReader reader(figures, block.header.fields);
+        forEachRow(block.text, block.header.rowsStart, block.header.fields.size(), row,
+                   [&](const std::string_view* values, size_t count) { reader.store(values, count, items); });
     }
     if (!realmTime || items.empty()) return std::nullopt;
 

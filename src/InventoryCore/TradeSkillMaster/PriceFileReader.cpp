@@ -13,6 +13,14 @@ namespace {
 constexpr const char* priceFileShape = "TradeSkillMaster price file";
 
 void appendFields(std::string_view line, std::vector<std::string>& out) {
+    if (line.find('"') == std::string_view::npos) {
+        for (;;) {
+            size_t comma = line.find(',');
+            out.emplace_back(line.substr(0, comma));
+            if (comma == std::string_view::npos) return;
+            line.remove_prefix(comma + 1);
+        }
+    }
     std::string field;
     bool inQuotes = false;
     bool justClosed = false;

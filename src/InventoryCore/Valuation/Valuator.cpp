@@ -39,6 +39,45 @@ private:
     std::unordered_map<int64_t, std::vector<const MarketRow*>> rows_;
 };
 
+// The items' pages at the price service, as MarketSnapshot::itemURL gives them. Checking an
+// address costs a full parse, so when every "{id}" lies behind the host the check is made
+// once: digits there cannot change whether the address is valid.
+class MarketURLs {
+public:
+    explicit MarketURLs(const MarketSnapshot* market) : market_(market) {
+        if (market == nullptr) return;
+        const std::string_view text = market->itemURLTemplate;
+        const size_t placeholder = text.find("{id}");
+        const size_t authority = text.find("://");
+        if (placeholder == std::string_view::npos || authority == std::string_view::npos) return;
+        const size_t pathStart = text.find_first_of("/?#", authority + 3);
+        checkOnce_ = pathStart != std::string_view::npos && pathStart < placeholder;
+    }
+
+    std::optional<std::string> url(int64_t itemID) {
+        if (market_ == nullptr) return std::nullopt;
+        if (!checkOnce_) return market_->itemURL(itemID);
+        if (!valid_) valid_ = market_->itemURL(itemID).has_value();
+        if (!*valid_) return std::nullopt;
+        std::string address;
+        const std::string_view text = market_->itemURLTemplate;
+        const std::string id = integerText(itemID);
+        size_t start = 0;
+        for (size_t found = text.find("{id}"); found != std::string_view::npos; found = text.find("{id}", start)) {
+            address.append(text, start, found - start);
+            address += id;
+            start = found + 4;
+        }
+        address.append(text, start);
+        return address;
+    }
+
+private:
+    const MarketSnapshot* market_;
+    bool checkOnce_ = false;
+    std::optional<bool> valid_;
+};
+
 struct Group {
     const InventoryRecord* record = nullptr;
     std::string key;
@@ -136,10 +175,12 @@ struct Sources {
     const TSMPrices* tradeSkillMaster;
     const OwnScanPrices* ownScans;
     const MarketRowIndex& rows;
+    MarketURLs& urls;
     Date now;
 };
 
-ValuedItem valuedItem(const std::string& id, Group& group, const Sources& sources) {
+// Fills a default item in place: items are large, and each move of one costs.
+void fillValuedItem(ValuedItem& item, std::string id, Group& group, const Sources& sources) {
     const InventoryRecord& record = *group.record;
     const MarketRow* row = sources.rows.row(record.itemID, record.name);
     const bool suffixRow = row != nullptr && !row->suffix.empty();
@@ -151,8 +192,7 @@ ValuedItem valuedItem(const std::string& id, Group& group, const Sources& source
     const OwnScan own = ownScan(sources.ownScans, group.key, sources.now);
     const Price price = choosePrice(row, tsm, own);
 
-    ValuedItem item;
-    item.id = id;
+    item.id = std::move(id);
     item.key = group.key;
     item.itemID = record.itemID;
     item.name = record.name;
@@ -180,8 +220,39 @@ ValuedItem valuedItem(const std::string& id, Group& group, const Sources& source
     item.ownScan = own.price;
     item.ownScanDate = finite(own.date);
     if (!suffixRow && tsm != nullptr) item.tradeSkillMaster = finiteFigures(*tsm);
-    if (sources.market != nullptr) item.marketURL = sources.market->itemURL(record.itemID);
-    return item;
+    item.marketURL = sources.urls.url(record.itemID);
+}
+
+// Largest value first, then largest vendor price; ties keep their first-seen order. The
+// items are large, so the sort moves small keys and then each item moves once, in place,
+// along the cycles of the permutation.
+void sortMostValuableFirst(std::vector<ValuedItem>& items) {
+    struct SortKey {
+        int64_t value;
+        int64_t vendorPrice;
+        size_t index;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(items.size());
+    for (size_t index = 0; index < items.size(); ++index)
+        keys.push_back(SortKey{items[index].value, items[index].vendorPrice.value_or(0), index});
+    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.value != b.value) return a.value > b.value;
+        return a.vendorPrice > b.vendorPrice;
+    });
+    std::vector<bool> placed(items.size(), false);
+    for (size_t start = 0; start < items.size(); ++start) {
+        if (placed[start] || keys[start].index == start) continue;
+        ValuedItem held = std::move(items[start]);
+        size_t position = start;
+        while (keys[position].index != start) {
+            items[position] = std::move(items[keys[position].index]);
+            placed[position] = true;
+            position = keys[position].index;
+        }
+        items[position] = std::move(held);
+        placed[position] = true;
+    }
 }
 
 bool isBoundPlace(const InventoryRecord& record) {
@@ -215,6 +286,7 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     std::unordered_map<std::string, size_t> groupIndex;
     std::vector<std::string> identifiers;
     std::vector<Group> groups;
+    std::vector<size_t> recordGroups;  // each record's group, in account order
     for (const auto& character : account.characters) {
         for (const auto& record : character.records) {
             std::string key = record.auctionKey();
@@ -224,6 +296,7 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
                 groups.push_back(Group{&record, std::move(key), 0, {}});
                 identifiers.push_back(std::move(id));
             }
+            recordGroups.push_back(found->second);
             Group& group = groups[found->second];
             group.count = saturatingAdd(group.count, record.count);
             group.holdings.push_back(Holding{character.name, record.place, record.count, finite(record.expiresAt)});
@@ -231,18 +304,16 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     }
 
     const MarketRowIndex rows(market);
-    const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, now};
+    MarketURLs urls(market);
+    const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, urls, now};
     std::vector<ValuedItem> items;
     items.reserve(groups.size());
     for (size_t index = 0; index < groups.size(); ++index) {
-        ValuedItem item = valuedItem(identifiers[index], groups[index], sources);
+        ValuedItem& item = items.emplace_back();
+        fillValuedItem(item, std::move(identifiers[index]), groups[index], sources);
         decide(item, professions, settings);
-        items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(), [](const ValuedItem& a, const ValuedItem& b) {
-        if (a.value != b.value) return a.value > b.value;
-        return a.vendorPrice.value_or(0) > b.vendorPrice.value_or(0);
-    });
+    sortMostValuableFirst(items);
 
     std::unordered_map<std::string, int64_t> priceByKey;
     priceByKey.reserve(items.size());
@@ -250,11 +321,13 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
         if (item.tradable) priceByKey.try_emplace(item.key, item.unitPrice.value_or(0));
 
     InventorySnapshot result;
+    size_t recordIndex = 0;
     for (const auto& character : account.characters) {
         int64_t tradableValue = 0;
         for (const auto& record : character.records) {
+            const Group& group = groups[recordGroups[recordIndex++]];
             if (!record.isTradable()) continue;
-            auto price = priceByKey.find(record.auctionKey());
+            auto price = priceByKey.find(group.key);
             if (price == priceByKey.end()) continue;
             tradableValue = saturatingAdd(tradableValue, saturatingMultiply(record.count, price->second));
         }

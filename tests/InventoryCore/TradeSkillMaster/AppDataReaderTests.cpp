@@ -36,8 +36,10 @@ TEST(TradeSkillMasterBase32, ReadsDigitsAndLettersUpToV) {
 }
 
 TEST(TradeSkillMasterAppDataBlock, ReadsTheCall) {
-    auto block = appDataBlock(dataLine("AUCTIONDB_REGION_SALE", "Forever-EU", "1700000000",
-                                       R"("itemString","a","b","a")", R"({"i:1",x,y,z},{"i:2",p},{},{"i:3",q,r,s,t})"));
+    // The block's values are slices of the line, so the line outlives it.
+    const std::string line = dataLine("AUCTIONDB_REGION_SALE", "Forever-EU", "1700000000", R"("itemString","a","b","a")",
+                                      R"({"i:1",x,y,z},{"i:2",p},{},{"i:3",q,r,s,t})");
+    auto block = appDataBlock(line);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->tag, "AUCTIONDB_REGION_SALE");
     EXPECT_EQ(block->key, "Forever-EU");

@@ -381,3 +381,28 @@ TEST(Valuator, ExtremeFiguresNeverStopTheValuation) {
     EXPECT_EQ(snapshot.characters[0].tradableValue, INT64_MAX);
     EXPECT_EQ(snapshot.characters[1].tradableValue, INT64_MIN);
 }
+
+TEST(Valuator, MarketPageAddressesMatchTheSnapshotsOwn) {
+    const char* templates[] = {
+        "https://umbralmarket.com/forever/item/{id}",
+        "https://umbralmarket.com/item?id={id}&again={id}",
+        "https://umbralmarket.com/#{id}",
+        "https://{id}.umbralmarket.com/item",
+        "https://umbralmarket.com:{id}/item",
+        "ftp://umbralmarket.com/item/{id}",
+        "javascript:alert({id})",
+        "not an address {id}",
+        "https://umbralmarket.com/no-placeholder",
+        "",
+    };
+    const int64_t itemIDs[] = {7, 70000, 123456789};
+    for (const char* text : templates) {
+        MarketSnapshot rows = market({});
+        rows.itemURLTemplate = text;
+        std::vector<InventoryRecord> records;
+        for (int64_t itemID : itemIDs) records.push_back(stack(itemID, 1));
+        const InventorySnapshot snapshot = value(account({character("Brakka", records)}), &rows);
+        for (const auto& item : snapshot.items)
+            EXPECT_EQ(item.marketURL, rows.itemURL(item.itemID)) << text << " " << item.itemID;
+    }
+}

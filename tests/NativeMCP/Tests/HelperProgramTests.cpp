@@ -131,6 +131,14 @@ TEST_F(HelperProgramTest, RefusesToStartOutsideTheMatchingBundle) {
              return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
          },
          helperMissingText},
+        {"--app to a matching bundle whose helper cannot be run",
+         [&](const fs::path& root) {
+             TestBundle bundle(root / "Hoardwell.app");
+             std::ofstream(bundle.helper()) << "not a program\n";
+             fs::permissions(bundle.helper(), fs::perms::owner_all);
+             return std::pair{loose(root), std::vector<std::string>{"--app", bundle.app.string()}};
+         },
+         "Could not start the installed app's MCP helper."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,4 +338,15 @@ TEST_F(HelperProgramTest, AnswersFromTheRealToolInTheBuildBundle) {
 
     Json item = Json::parse(toolText(client.callTool(3, "item_get", {{"item", "2589#bound"}})));
     EXPECT_EQ(item["item"]["decision"], "soulbound");
+}
+
+TEST_F(HelperProgramTest, AnswersCallsAlreadySentBeforeTheClientClosedItsEnd) {
+    auto bundle = servingBundle("sleep 0.2; printf done");
+    HelperClient client(bundle.helper(), {}, environment);
+    client.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
+    client.process.closeInput();
+    Json answer = client.receive();
+    EXPECT_EQ(answer["id"], 1);
+    EXPECT_EQ(toolText(answer), "done");
+    EXPECT_EQ(client.process.wait(), 0);
 }

@@ -1,0 +1,246 @@
+// Valuing a large account against large price sets, beside reading the same account's
+// Syndicator file, so the two can be compared in one run.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
+#include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "InventoryCore/Valuation/Valuator.h"
+#include "Platform/Files.h"
+#include "Platform/Numbers.h"
+#include "Platform/UUID.h"
+
+using namespace hoardwell;
+
+namespace {
+
+constexpr int characterCount = 50;
+constexpr int64_t distinctItems = 20000;
+constexpr int64_t ownItemsPerCharacter = distinctItems / characterCount;  // 400
+constexpr int sharedRecordsPerCharacter = 100;
+constexpr int64_t marketRows = 30000;
+constexpr int64_t tsmItems = 80000;
+constexpr int64_t historyItems = 10000;
+constexpr int historyDays = 14;
+const Date now = Date::fromSeconds(1797422400);
+
+ItemPlace placeFor(int64_t n) {
+    switch (n % 7) {
+        case 0: return ItemPlace::bank;
+        case 1: return ItemPlace::mail;
+        case 2: return ItemPlace::auctions;
+        default: return ItemPlace::bags;
+    }
+}
+
+// Character c's records: its own 400 items, then 100 taken from the whole range.
+std::vector<std::pair<int64_t, ItemPlace>> recordsOf(int c) {
+    std::vector<std::pair<int64_t, ItemPlace>> records;
+    for (int64_t k = 0; k < ownItemsPerCharacter; ++k) {
+        const int64_t itemID = 1 + c * ownItemsPerCharacter + k;
+        records.emplace_back(itemID, placeFor(itemID));
+    }
+    for (int k = 0; k < sharedRecordsPerCharacter; ++k) {
+        const int64_t itemID = 1 + (c * 37 + k * 191) % distinctItems;
+        records.emplace_back(itemID, placeFor(itemID + k));
+    }
+    return records;
+}
+
+std::string itemName(int64_t itemID) { return "Item " + integerText(itemID); }
+
+AccountData generatedAccount() {
+    AccountData account;
+    account.folder = "/bench/SavedVariables";
+    account.readAt = now;
+    for (int c = 0; c < characterCount; ++c) {
+        CharacterInventory character;
+        character.name = "Character" + integerText(c);
+        character.realm = "Twisting Nether";
+        character.faction = "Horde";
+        character.className = "WARRIOR";
+        character.money = 1000000 - c;
+        character.professions = {Profession{"Blacksmithing", 100 + c, 300}, Profession{"Tailoring", 50, 300}};
+        for (auto [itemID, place] : recordsOf(c)) {
+            InventoryRecord record;
+            record.itemID = itemID;
+            record.count = 1 + itemID % 20;
+            record.isBound = itemID % 5 == 0 ? std::optional<bool>() : std::optional<bool>(false);
+            record.quality = itemID % 4;
+            record.name = itemName(itemID);
+            record.link = "|cnIQ1:|Hitem:" + integerText(itemID) + "::::::::60:::::::::|h[" + record.name + "]|h|r";
+            record.place = place;
+            if (place == ItemPlace::mail || place == ItemPlace::auctions)
+                record.expiresAt = now.adding(static_cast<double>(itemID % 40 - 10) * 86400);
+            character.records.push_back(std::move(record));
+        }
+        account.characters.push_back(std::move(character));
+    }
+    OwnScanPrices scans;
+    scans.houseKey = "Twisting Nether Horde";
+    for (int64_t itemID = 1; itemID <= distinctItems; itemID += 3)
+        scans.entries[integerText(itemID)] = OwnScanPrices::Entry{100 + itemID, {{2540, 100 + itemID}}, {}};
+    account.ownScans = {std::move(scans)};
+    for (int64_t itemID = 1; itemID <= distinctItems; itemID += 2) account.vendorPrices[itemID] = itemID % 500;
+    return account;
+}
+
+MarketSnapshot generatedMarket() {
+    MarketSnapshot market;
+    market.region = "eu";
+    market.set = "twisting-nether";
+    market.label = "Twisting Nether";
+    market.faction = "horde";
+    market.house = 42;
+    market.updatedAt = now.adding(-3600);
+    market.itemURLTemplate = "https://umbralmarket.com/forever/item/{id}";
+    for (int64_t itemID = 1; itemID <= marketRows; ++itemID) {
+        MarketRow row;
+        row.itemID = itemID;
+        row.name = itemName(itemID);
+        row.itemClass = itemID % 10;
+        row.subclass = itemID % 12;
+        if (itemID % 9 != 0) row.minBuyout = 1000 + itemID % 997;
+        if (itemID % 4 != 0) row.market = 1100 + itemID % 991;
+        row.quantity = itemID % 50;
+        row.soldPerDay = static_cast<double>(itemID % 13) / 2;
+        market.rows.push_back(std::move(row));
+    }
+    return market;
+}
+
+MarketHistory generatedHistory() {
+    MarketHistory history;
+    history.house = 42;
+    for (int d = 0; d < historyDays; ++d) history.days.push_back(now.adding(-86400.0 * (historyDays - d)));
+    for (int64_t itemID = 1; itemID <= historyItems; ++itemID) {
+        std::vector<std::optional<HistoryPoint>> slots;
+        for (int d = 0; d < historyDays; ++d)
+            slots.push_back(HistoryPoint{history.days[static_cast<size_t>(d)], 1000 + (itemID + d) % 300,
+                                         1050 + (itemID * d) % 400, std::nullopt, 10});
+        history.items[itemID] = std::move(slots);
+    }
+    return history;
+}
+
+TSMPrices generatedTSM() {
+    TSMPrices prices;
+    prices.realm = "twisting-nether";
+    prices.region = "eu";
+    prices.updatedAt = now.adding(-7200);
+    prices.items.reserve(tsmItems);
+    for (int64_t itemID = 1; itemID <= tsmItems; ++itemID) {
+        TSMItem item;
+        if (itemID % 3 == 0) item.marketValue = 1200 + itemID % 777;
+        item.minBuyout = 1000 + itemID % 555;
+        item.saleRate = static_cast<double>(itemID % 100) / 100;
+        item.soldPerDay = static_cast<double>(itemID % 31);
+        prices.items.emplace(itemID, item);
+    }
+    return prices;
+}
+
+// The same account as Syndicator.lua writes it, one field per line.
+std::string syndicatorText() {
+    std::string text = "SYNDICATOR_DATA = {\n[\"Version\"] = 2,\n[\"Characters\"] = {\n";
+    for (int c = 0; c < characterCount; ++c) {
+        const std::string name = "Character" + integerText(c);
+        text += "[\"" + name + "-TwistingNether\"] = {\n[\"details\"] = {\n[\"character\"] = \"" + name +
+                "\",\n[\"realm\"] = \"Twisting Nether\",\n[\"faction\"] = \"Horde\",\n[\"className\"] = \"WARRIOR\",\n},\n";
+        text += "[\"money\"] = " + integerText(1000000 - c) + ",\n";
+        std::map<ItemPlace, std::string> places;
+        for (auto [itemID, place] : recordsOf(c)) {
+            std::string& slots = places[place];
+            slots += "{\n[\"itemID\"] = " + integerText(itemID) + ",\n[\"itemCount\"] = " +
+                     integerText(1 + itemID % 20) + ",\n[\"quality\"] = " + integerText(itemID % 4) +
+                     ",\n[\"itemLink\"] = \"|cnIQ1:|Hitem:" + integerText(itemID) + "::::::::60:::::::::|h[" +
+                     itemName(itemID) + "]|h|r\",\n[\"iconTexture\"] = 133642,\n";
+            if (itemID % 5 != 0) slots += "[\"isBound\"] = false,\n";
+            if (place == ItemPlace::mail || place == ItemPlace::auctions)
+                slots += "[\"expirationTime\"] = " +
+                         integerText(static_cast<int64_t>(now.secondsSince1970) + (itemID % 40 - 10) * 86400) + ",\n";
+            slots += "},\n";
+        }
+        text += "[\"bags\"] = {\n{\n" + places[ItemPlace::bags] + "},\n},\n";
+        text += "[\"bank\"] = {\n{\n" + places[ItemPlace::bank] + "},\n},\n";
+        text += "[\"mail\"] = {\n" + places[ItemPlace::mail] + "},\n";
+        text += "[\"auctions\"] = {\n" + places[ItemPlace::auctions] + "},\n},\n";
+    }
+    return text + "},\n}\n";
+}
+
+struct Inputs {
+    AccountData account = generatedAccount();
+    MarketSnapshot market = generatedMarket();
+    MarketHistory history = generatedHistory();
+    TSMPrices tsm = generatedTSM();
+    HouseDetector::Choice choice{"twisting-nether", "Twisting Nether", 42, HouseDetector::Method::realmName()};
+    ValuationSettings settings{now.adding(10 * 86400), {{"17", Decision::keep}}, now};
+};
+
+const Inputs& inputs() {
+    static const Inputs shared;
+    return shared;
+}
+
+// The measured shape: the account against the market rows and TradeSkillMaster items.
+void BM_ValueAccount(benchmark::State& state) {
+    const Inputs& in = inputs();
+    size_t items = 0;
+    for (auto _ : state) {
+        InventorySnapshot snapshot = Valuator::snapshot(in.account, &in.market, nullptr, &in.tsm, &in.choice, in.settings);
+        items = snapshot.items.size();
+        benchmark::DoNotOptimize(snapshot);
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ValueAccount)->Unit(benchmark::kMillisecond);
+
+// The same with fourteen days of history for half of the items, which the snapshot copies.
+void BM_ValueAccountWithHistory(benchmark::State& state) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        InventorySnapshot snapshot =
+            Valuator::snapshot(in.account, &in.market, &in.history, &in.tsm, &in.choice, in.settings);
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(BM_ValueAccountWithHistory)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSyndicatorFile(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hoardwell-bench-" + makeUUID()) / "SavedVariables";
+    std::filesystem::create_directories(folder);
+    const std::string text = syndicatorText();
+    writeFileAtomically(folder / "Syndicator.lua", text);
+    size_t characters = 0;
+    for (auto _ : state) {
+        AccountData account = SavedVariablesReader::read(folder, now);
+        characters = account.characters.size();
+        benchmark::DoNotOptimize(account);
+    }
+    state.counters["characters"] = static_cast<double>(characters);
+    state.counters["fileMB"] = static_cast<double>(text.size()) / 1e6;
+    std::filesystem::remove_all(folder.parent_path());
+}
+BENCHMARK(BM_ReadSyndicatorFile)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeSnapshot(benchmark::State& state) {
+    const Inputs& in = inputs();
+    const InventorySnapshot snapshot =
+        Valuator::snapshot(in.account, &in.market, &in.history, &in.tsm, &in.choice, in.settings);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = encodeSnapshot(snapshot);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["fileMB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_EncodeSnapshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

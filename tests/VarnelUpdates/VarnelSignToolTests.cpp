@@ -1,0 +1,106 @@
+#include <QProcess>
+#include <QTest>
+
+#include "Platform/Files.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "VarnelUpdates/UpdateFixtures.h"
+#include "VarnelUpdates/UpdateFramework/Base64.h"
+#include "VarnelUpdates/UpdateFramework/BundleInstaller.h"
+#include "VarnelUpdates/UpdateFramework/Feed.h"
+#include "VarnelUpdates/UpdateFramework/Signing.h"
+
+using namespace hoardwell;
+using namespace hoardwell::testing;
+using namespace hoardwell::updates;
+
+namespace {
+
+struct Run {
+    int status;
+    QString output;
+    QString errors;
+};
+
+Run varnelSign(const QStringList& arguments) {
+    QProcess process;
+    process.start(VARNEL_SIGN, arguments);
+    process.waitForFinished(20000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString path(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
+
+}  // namespace
+
+class VarnelSignToolTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    // What a release does: make keys, pack the bundle, sign the archive, write and sign the feed.
+    void aPublishedReleaseVerifiesWithThePrintedKey() {
+        TemporaryFolder folder;
+        auto secret = folder.path / "release.key";
+        auto generated = varnelSign({"generate-key", path(secret)});
+        QCOMPARE(generated.status, 0);
+        auto publicKeyText = generated.output.trimmed().toStdString();
+        auto publicKey = publicKeyFromBase64(publicKeyText);
+        QVERIFY(publicKey.has_value());
+        QCOMPARE(std::filesystem::status(secret).permissions() & std::filesystem::perms::all,
+                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        QCOMPARE(varnelSign({"public-key", path(secret)}).output.trimmed().toStdString(), publicKeyText);
+
+        InfoDictionary info{{"CFBundleIdentifier", std::string("dev.corvane.hoardwell")},
+                            {"CFBundleVersion", std::string("101")}};
+        writeBundle(folder.path / "Hoardwell.app", info, "new build");
+        auto archive = folder.path / "Hoardwell-1.1.0.tar";
+        QCOMPARE(varnelSign({"archive", path(folder.path / "Hoardwell.app"), path(archive)}).status, 0);
+        auto signature = varnelSign({"sign-archive", path(secret), path(archive)});
+        QCOMPARE(signature.status, 0);
+
+        auto items = "{\"items\": [{\"version\": \"1.1.0\", \"build\": \"101\", \"notes\": \"Faster.\", "
+                     "\"url\": \"https://example.invalid/Hoardwell-1.1.0.tar\", " +
+                     signature.output.toStdString() + "}]}";
+        writeFileAtomically(folder.path / "items.json", items);
+        auto feedFile = folder.path / "feed.json";
+        QCOMPARE(varnelSign({"sign-feed", path(secret), path(folder.path / "items.json"), path(feedFile)}).status, 0);
+
+        auto read = readFeed(readFile(feedFile), *publicKey, true);
+        QCOMPARE(read.size(), size_t{1});
+        auto bytes = readFile(archive);
+        verifyArchive(bytes, read[0], *publicKey);
+
+        TemporaryFolder host;
+        auto hostBundle = writeBundle(host.path / "Hoardwell.app", {{"CFBundleIdentifier", std::string("dev.corvane.hoardwell")},
+                                                                    {"CFBundleVersion", std::string("100")}},
+                                      "old build");
+        auto staged = stageUpdate(bytes, hostBundle, read[0]);
+        QCOMPARE(readFile(staged / "Contents" / "MacOS" / "Hoardwell"), std::string("new build"));
+        discardStagedUpdate(staged);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no command") << QStringList{} << "usage:";
+        QTest::newRow("unknown command") << QStringList{"verify"} << "usage:";
+        QTest::newRow("not a key") << QStringList{"public-key", "@notakey"} << "holds no secret signing key";
+        QTest::newRow("existing key file") << QStringList{"generate-key", "@existing"} << "File exists";
+    }
+    void refusals() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        TemporaryFolder folder;
+        writeFileAtomically(folder.path / "notakey", "c2hvcnQ=\n");
+        writeFileAtomically(folder.path / "existing", "keep me");
+        for (auto& argument : arguments)
+            if (argument.startsWith('@')) argument = path(folder.path / argument.mid(1).toStdString());
+        auto run = varnelSign(arguments);
+        QVERIFY(run.status != 0);
+        QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
+        QCOMPARE(readFile(folder.path / "existing"), std::string("keep me"));
+    }
+};
+
+QTEST_GUILESS_MAIN(VarnelSignToolTests)
+#include "VarnelSignToolTests.moc"

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Connects the official MCP TypeScript SDK's stdio client to the helper in the build
+# folder's bundle and checks its answers on a fixture snapshot.
+# Usage: mcp_sdk_client.sh BUILD_FOLDER
+set -euo pipefail
+
+sdk_version=1.32.2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: mcp_sdk_client.sh BUILD_FOLDER}" && pwd)
+bundle=$build/Hoardwell.app
+
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  echo "mcp_sdk_client: node and npm are not installed, so the MCP SDK client check is skipped."
+  exit 0
+fi
+helper=$bundle/Contents/Helpers/hoardwell-mcp
+if [[ ! -x $helper ]]; then
+  echo "mcp_sdk_client: FAILED: no helper at $helper" >&2
+  exit 1
+fi
+version=$(sed -n '/<key>CFBundleShortVersionString<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' "$bundle/Contents/Info.plist")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/client" "$work/data/Hoardwell" "$work/tmp"
+cp "$root/tests/fixtures/cli/snapshot.json" "$work/data/Hoardwell/snapshot.json"
+
+cd "$work/client"
+npm init -y >/dev/null
+installed=false
+for attempt in 1 2; do
+  if npm install --no-audit --no-fund --loglevel=error "@modelcontextprotocol/sdk@$sdk_version" >/dev/null; then
+    installed=true
+    break
+  fi
+  echo "mcp_sdk_client: npm install failed (attempt $attempt)" >&2
+done
+if [[ $installed != true ]]; then
+  echo "mcp_sdk_client: FAILED: could not install @modelcontextprotocol/sdk@$sdk_version" >&2
+  exit 1
+fi
+
+cat > check.mjs <<'CLIENT'
+import assert from "node:assert/strict";
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+const [helper, version] = process.argv.slice(2);
+const transport = new StdioClientTransport({ command: helper, args: [], env: { ...process.env }, stderr: "inherit" });
+const client = new Client({ name: "hoardwell-sdk-check", version: "1.0.0" });
+await client.connect(transport);
+
+assert.deepEqual(client.getServerVersion(), { name: "Hoardwell", version });
+assert.match(client.getInstructions(), /^Control only this installed app through its named MCP tools\./);
+assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
+
+const { tools } = await client.listTools();
+assert.deepEqual(tools.map((tool) => tool.name),
+  ["app_status", "inventory_summary", "items_list", "item_get", "warnings_list"]);
+assert.deepEqual(tools[3].inputSchema.required, ["item"]);
+assert.equal(tools[0].annotations.readOnlyHint, true);
+
+const answer = async (name, args) => {
+  const result = await client.callTool({ name, arguments: args });
+  assert.equal(result.isError, false, `${name} failed: ${result.content?.[0]?.text}`);
+  assert.equal(result.content.length, 1);
+  assert.equal(result.content[0].type, "text");
+  return JSON.parse(result.content[0].text);
+};
+
+const status = await answer("app_status", {});
+assert.equal(status.generatedAt, "2026-03-14T18:30:00Z");
+assert.equal(status.prices.set, "eu-silvermoon");
+
+const selling = await answer("items_list", { decision: "sell", limit: 1 });
+assert.equal(selling.matching, 1);
+assert.deepEqual(selling.items.map((item) => [item.name, item.value]), [["Bismuth Ore", 1800000]]);
+
+const all = await answer("items_list", { limit: 2.7 });
+assert.deepEqual(all.items.map((item) => item.id), ["210930", "222499"]);
+
+const linen = await answer("item_get", { item: "Linen Cloth" });
+assert.equal(linen.item.id, "2589");
+assert.equal(linen.item.decision, "keep");
+assert.deepEqual(linen.item.otherMatches, ["2589#bound"]);
+
+await assert.rejects(client.callTool({ name: "items_list", arguments: { decision: "SELL" } }),
+  (error) => error.code === -32602 && /Invalid decision/.test(error.message));
+await assert.rejects(client.callTool({ name: "sell_everything", arguments: {} }),
+  (error) => error.code === -32602 && /Unknown tool/.test(error.message));
+
+await client.close();
+console.log(`mcp_sdk_client: the MCP SDK ${process.env.SDK_VERSION} client listed 5 tools and got the expected answers.`);
+CLIENT
+
+SDK_VERSION=$sdk_version XDG_DATA_HOME=$work/data TMPDIR=$work/tmp node check.mjs "$helper" "$version"
+if compgen -G "$work/tmp/corvane-mcp-*" >/dev/null; then
+  echo "mcp_sdk_client: FAILED: the helper left a call folder behind" >&2
+  exit 1
+fi
