@@ -1,5 +1,8 @@
 #include "Platform/UTF8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace hoardwell {
 
 namespace {
@@ -38,6 +41,11 @@ int sequenceLength(std::string_view bytes) {
 
 bool isValidUTF8(std::string_view bytes) {
     size_t i = 0;
+    // Plain ASCII, eight bytes at a time.
+    for (uint64_t word; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080u) break;
+    }
     while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;

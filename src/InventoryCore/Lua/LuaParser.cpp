@@ -120,31 +120,30 @@ LuaValue LuaParser::value() {
 LuaValue LuaParser::stringValue() {
     const size_t start = index_;
     const char quote = bytes_[index_++];
-    // Escapes only ever shorten a string, so it is resolved in place: the write position
-    // trails the read position inside the string's own bytes.
+    auto find = [&](char byte, size_t from, size_t to) {
+        const void* found = std::memchr(bytes_ + from, byte, to - from);
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes_) : to;
+    };
+    // Escapes can only remove quotes, so without a quote ahead the string is unterminated.
+    size_t closing = find(quote, index_, size_);
+    if (closing == size_) fail(size_, "unterminated string");
+
+    // Escapes only ever shorten a string, so it is resolved in place: runs between escapes
+    // move down to the write position, which trails the read position.
     char* const begin = bytes_ + index_;
+    char* out = begin;
     size_t read = index_;
-    while (read < size_) {
-        char c = bytes_[read];
-        if (c == quote || c == '\\') break;
-        ++read;
-    }
-    char* out = bytes_ + read;
-    while (read < size_) {
-        char c = bytes_[read];
-        if (c == quote) {
-            size_t length = static_cast<size_t>(out - begin);
-            if (length > std::numeric_limits<uint32_t>::max()) fail(start, "string longer than 4 GiB");
-            index_ = read + 1;
-            return LuaValue::string(begin, static_cast<uint32_t>(length));
-        }
-        if (c != '\\' || read + 1 >= size_) {
-            *out++ = c;
+    for (;;) {
+        size_t backslash = find('\\', read, closing);
+        size_t run = backslash - read;
+        if (out != bytes_ + read) std::memmove(out, bytes_ + read, run);
+        out += run;
+        read = backslash;
+        if (backslash == closing) break;
+        if (read + 1 >= size_) {
+            *out++ = '\\';
             ++read;
-            continue;
-        }
-        char next = bytes_[read + 1];
-        if (next >= '0' && next <= '9') {
+        } else if (char next = bytes_[read + 1]; next >= '0' && next <= '9') {
             unsigned code = 0;
             size_t digit = read + 1;
             for (int n = 0; n < 3 && digit < size_ && bytes_[digit] >= '0' && bytes_[digit] <= '9'; ++n, ++digit)
@@ -155,8 +154,15 @@ LuaValue LuaParser::stringValue() {
             *out++ = escapedByte(next);
             read += 2;
         }
+        if (read > closing) {
+            closing = find(quote, read, size_);
+            if (closing == size_) fail(size_, "unterminated string");
+        }
     }
-    fail(size_, "unterminated string");
+    size_t length = static_cast<size_t>(out - begin);
+    if (length > std::numeric_limits<uint32_t>::max()) fail(start, "string longer than 4 GiB");
+    index_ = closing + 1;
+    return LuaValue::string(begin, static_cast<uint32_t>(length));
 }
 
 LuaValue LuaParser::numberValue() {

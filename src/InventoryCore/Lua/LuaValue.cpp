@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Platform/UTF8.h"
 
@@ -103,12 +102,14 @@ std::optional<std::string_view> LuaKey::text() const {
 bool operator==(const LuaKey& a, const LuaKey& b) {
     if (a.kind_ != b.kind_) return false;
     if (a.kind_ == LuaKey::Kind::integer) return a.integer_ == b.integer_;
-    return a.length_ == b.length_ && std::memcmp(a.text_, b.text_, a.length_) == 0;
+    return std::string_view(a.text_, a.length_) == std::string_view(b.text_, b.length_);
 }
 
 bool operator<(const LuaKey& a, const LuaKey& b) {
     if (a.kind_ != b.kind_) return a.kind_ == LuaKey::Kind::integer;
     if (a.kind_ == LuaKey::Kind::integer) return a.integer_ < b.integer_;
+    // Length first: most comparisons end there, and text keys need no particular order.
+    if (a.length_ != b.length_) return a.length_ < b.length_;
     return std::string_view(a.text_, a.length_) < std::string_view(b.text_, b.length_);
 }
 

@@ -62,7 +62,8 @@ public:
     std::optional<std::string_view> text() const;
 
     friend bool operator==(const LuaKey& a, const LuaKey& b);
-    // Integers first in ascending order, then texts in byte order.
+    // Integers first in ascending order, then texts, shorter ones first and equally long
+    // ones in byte order.
     friend bool operator<(const LuaKey& a, const LuaKey& b);
 
 private:

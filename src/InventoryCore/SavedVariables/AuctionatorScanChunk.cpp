@@ -1,6 +1,9 @@
 #include "InventoryCore/SavedVariables/AuctionatorScanChunk.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "InventoryCore/CBOR/CBORDecoder.h"
 #include "Platform/Numbers.h"
@@ -77,6 +80,19 @@ std::optional<Entry> entry(CBORDecoder& decoder) {
     return result;
 }
 
+// The first eight bytes of a key as a big-endian number: comparing them orders keys as
+// their bytes do, and settles most comparisons without looking at the texts.
+uint64_t keyPrefix(std::string_view key) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return prefix;
+}
+
+struct KeyOrder {
+    uint64_t prefix;
+    uint32_t index;
+};
+
 std::optional<Entry> itemValue(CBORDecoder& decoder, std::string_view chunk) {
     uint8_t major = decoder.nextMajorType();
     if (major != byteString && major != textString) return entry(decoder);
@@ -103,16 +119,39 @@ void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries)
         decoder.item();
         return;
     }
-    // A key given twice keeps its last value, also when that one is no item map.
-    std::map<std::string, Entry> chunkEntries;
-    forEachPair(decoder, [&] {
+    std::vector<std::pair<std::string, std::optional<Entry>>> items;
+    auto readItem = [&] {
         std::string key = decoder.key();
-        if (std::optional<Entry> value = itemValue(decoder, chunk))
-            chunkEntries.insert_or_assign(std::move(key), std::move(*value));
-        else
-            chunkEntries.erase(key);
-    });
+        std::optional<Entry> value = itemValue(decoder, chunk);
+        items.emplace_back(std::move(key), std::move(value));
+    };
+    std::optional<uint64_t> count = decoder.enterMap();
+    if (count) {
+        // The count comes from the input; every item takes at least two bytes of it.
+        items.reserve(static_cast<size_t>(std::min<uint64_t>(*count, chunk.size() / 2)));
+        for (uint64_t i = 0; i < *count; ++i) readItem();
+    } else {
+        while (!decoder.atBreak()) readItem();
+    }
+    decoder.leaveContainer();
     leave(decoder, tags);
+
+    // Inserting in key order touches only the end of the tree, which is far cheaper than
+    // random insertion into a large map. Among equal keys the last one written comes last
+    // and decides, even when it is no item map.
+    std::vector<KeyOrder> order(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = KeyOrder{keyPrefix(items[i].first), i};
+    std::sort(order.begin(), order.end(), [&](const KeyOrder& a, const KeyOrder& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        int compared = items[a.index].first.compare(items[b.index].first);
+        return compared != 0 ? compared < 0 : a.index < b.index;
+    });
+    std::map<std::string, Entry> chunkEntries;
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto& [key, value] = items[order[i].index];
+        if (i + 1 < order.size() && items[order[i + 1].index].first == key) continue;
+        if (value) chunkEntries.emplace_hint(chunkEntries.end(), std::move(key), std::move(*value));
+    }
 
     if (entries.empty()) {
         entries = std::move(chunkEntries);

@@ -96,6 +96,9 @@ TEST(LuaParser, ResolvesStringEscapes) {
         {"A = 'raw\r\nbreak'", "raw\r\nbreak"},
         {std::string("A = '\0\xff'", 8), std::string("\0\xff", 2)},
         {"A = '\\1234'", "{4"},
+        {"A = 'a\\\\'", "a\\"},
+        {"A = 'x\\'y' B = 1", "x'y"},
+        {"A = '\\\\\\'\\\\'", "\\'\\"},
         {"A = ''", ""},
     };
     for (const Case& c : cases) {
@@ -151,6 +154,8 @@ TEST(LuaParser, ReportsFailuresWithTheirOffsets) {
         {"A = ", "Lua parse error at byte 4: unexpected end of file"},
         {"A = 'abc", "Lua parse error at byte 8: unterminated string"},
         {"A = 'abc\\", "Lua parse error at byte 9: unterminated string"},
+        {"A = 'abc\\'", "Lua parse error at byte 10: unterminated string"},
+        {"A = 'a\\'b\\'", "Lua parse error at byte 11: unterminated string"},
         {"A = {1", "Lua parse error at byte 6: unterminated table"},
         {"A = {", "Lua parse error at byte 5: unterminated table"},
         {"A = {[1 = 2}", "Lua parse error at byte 8: expected ]"},

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Numbers.h"
+
 // Just enough CBOR writing to state test inputs readably.
 namespace hoardwell::testing::cbor {
 
@@ -53,7 +55,7 @@ inline std::string map(const std::vector<std::pair<std::string, std::string>>& p
 // A Lua string literal holding the bytes, every byte written as a decimal escape.
 inline std::string luaString(std::string_view bytes) {
     std::string literal = "\"";
-    for (char c : bytes) literal += "\\" + std::to_string(static_cast<unsigned char>(c));
+    for (char c : bytes) literal += "\\" + integerText(static_cast<unsigned char>(c));
     return literal + "\"";
 }
 
