@@ -478,7 +478,7 @@ InventorySnapshot decodeSnapshot(std::string_view text) {
     json document;
     try {
         document = json::parse(text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
         throw SnapshotDecodingError(std::string("snapshot.json is not valid JSON: ") + error.what());
     }
     Members members(document, "");

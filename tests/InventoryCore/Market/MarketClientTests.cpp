@@ -225,3 +225,12 @@ TEST(MarketClientConstants, AttributionAndDefaults) {
     EXPECT_TRUE(client.baseURL.ends_with("/api/forever/v1"));
     EXPECT_TRUE(client.session);
 }
+
+TEST_F(MarketClientTest, CacheFolderThatCannotBeMadeFailsWithTheFileSystemsError) {
+    server.on("/api/forever/v1/houses", answer(200, housesBody));
+    std::filesystem::create_directories(cache.parent_path());
+    writeFileAtomically(cache, "a file where the folder should be");
+    EXPECT_THROW(client().houses("eu"), std::filesystem::filesystem_error);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(readFile(cache), "a file where the folder should be");
+}

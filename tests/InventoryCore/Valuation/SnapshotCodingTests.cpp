@@ -146,6 +146,8 @@ TEST(SnapshotCoding, RejectsWhatIsNotASnapshot) {
     EXPECT_THROW(decodeSnapshot("{"), SnapshotDecodingError);
     EXPECT_THROW(decodeSnapshot("not json"), SnapshotDecodingError);
     EXPECT_THROW(decodeSnapshot(""), SnapshotDecodingError);
+    // A number beyond the range of a double is the JSON reader's range error, not a parse error.
+    EXPECT_THROW(decodeSnapshot("{\"generatedAt\": 1E234567}"), SnapshotDecodingError);
 }
 
 TEST(SnapshotCoding, ErrorNamesTheOffendingMember) {
