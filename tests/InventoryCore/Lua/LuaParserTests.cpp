@@ -202,3 +202,29 @@ TEST(LuaParser, ParseValueReadsOneValueAndIgnoresTheRest) {
     EXPECT_EQ(describe(LuaParser::parseValue("  -- c\n 12").value()), "12.0");
     EXPECT_THROW(LuaParser::parseValue(""), LuaParseError);
 }
+
+TEST(LuaParser, LargeAndManyTablesKeepTheirContents) {
+    // Enough tables and items to fill several storage blocks and one block of its own.
+    std::string source = "BIG = {";
+    for (int i = 1; i <= 100000; ++i) source += hoardwell::integerText(i) + ",";
+    source += "} MANY = {";
+    for (int i = 1; i <= 20000; ++i) source += "{" + hoardwell::integerText(i) + ", k = 'v" + hoardwell::integerText(i) + "'},";
+    source += "}";
+    LuaFile file = LuaParser::parseFile(source);
+
+    const LuaTable* big = file["BIG"]->table();
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(big->array().size(), 100000u);
+    EXPECT_EQ(big->array()[0].integer(), 1);
+    EXPECT_EQ(big->array()[99999].integer(), 100000);
+
+    const LuaTable* many = file["MANY"]->table();
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->array().size(), 20000u);
+    for (int i : {0, 1, 4095, 12345, 19999}) {
+        const LuaTable* item = many->array()[static_cast<size_t>(i)].table();
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ((*item)[1]->integer(), i + 1);
+        EXPECT_EQ((*item)["k"]->text(), "v" + hoardwell::integerText(i + 1));
+    }
+}
