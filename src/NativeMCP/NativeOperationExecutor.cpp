@@ -11,8 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "NativeMCP/UTF8.h"
 #include "Platform/Files.h"
+#include "Platform/UTF8.h"
 #include "Platform/UUID.h"
 
 extern char** environ;
