@@ -1,9 +1,13 @@
 // Valuing a large account against large price sets, beside reading the same account's
-// Syndicator file, so the two can be compared in one run.
+// SavedVariables files, so the two can be compared in one run. The account is written as
+// Syndicator.lua, Auctionator.lua and TradeSkillMaster.lua and valued as the reader reads it.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
@@ -50,42 +54,6 @@ std::vector<std::pair<int64_t, ItemPlace>> recordsOf(int c) {
 }
 
 std::string itemName(int64_t itemID) { return "Item " + integerText(itemID); }
-
-AccountData generatedAccount() {
-    AccountData account;
-    account.folder = "/bench/SavedVariables";
-    account.readAt = now;
-    for (int c = 0; c < characterCount; ++c) {
-        CharacterInventory character;
-        character.name = "Character" + integerText(c);
-        character.realm = "Twisting Nether";
-        character.faction = "Horde";
-        character.className = "WARRIOR";
-        character.money = 1000000 - c;
-        character.professions = {Profession{"Blacksmithing", 100 + c, 300}, Profession{"Tailoring", 50, 300}};
-        for (auto [itemID, place] : recordsOf(c)) {
-            InventoryRecord record;
-            record.itemID = itemID;
-            record.count = 1 + itemID % 20;
-            record.isBound = itemID % 5 == 0 ? std::optional<bool>() : std::optional<bool>(false);
-            record.quality = itemID % 4;
-            record.name = itemName(itemID);
-            record.link = "|cnIQ1:|Hitem:" + integerText(itemID) + "::::::::60:::::::::|h[" + record.name + "]|h|r";
-            record.place = place;
-            if (place == ItemPlace::mail || place == ItemPlace::auctions)
-                record.expiresAt = now.adding(static_cast<double>(itemID % 40 - 10) * 86400);
-            character.records.push_back(std::move(record));
-        }
-        account.characters.push_back(std::move(character));
-    }
-    OwnScanPrices scans;
-    scans.houseKey = "Twisting Nether Horde";
-    for (int64_t itemID = 1; itemID <= distinctItems; itemID += 3)
-        scans.entries[integerText(itemID)] = OwnScanPrices::Entry{100 + itemID, {{2540, 100 + itemID}}, {}};
-    account.ownScans = {std::move(scans)};
-    for (int64_t itemID = 1; itemID <= distinctItems; itemID += 2) account.vendorPrices[itemID] = itemID % 500;
-    return account;
-}
 
 MarketSnapshot generatedMarket() {
     MarketSnapshot market;
@@ -142,7 +110,7 @@ TSMPrices generatedTSM() {
     return prices;
 }
 
-// The same account as Syndicator.lua writes it, one field per line.
+// The account as Syndicator.lua writes it, one field per line.
 std::string syndicatorText() {
     std::string text = "SYNDICATOR_DATA = {\n[\"Version\"] = 2,\n[\"Characters\"] = {\n";
     for (int c = 0; c < characterCount; ++c) {
@@ -171,8 +139,96 @@ std::string syndicatorText() {
     return text + "},\n}\n";
 }
 
+void appendCBORHead(std::string& out, int major, uint64_t value) {
+    const auto type = static_cast<char>(major << 5);
+    if (value < 24) {
+        out += static_cast<char>(type | static_cast<char>(value));
+        return;
+    }
+    int bytes = value < 0x100 ? 1 : value < 0x10000 ? 2 : value < 0x100000000 ? 4 : 8;
+    out += static_cast<char>(type | static_cast<char>(bytes == 1 ? 24 : bytes == 2 ? 25 : bytes == 4 ? 26 : 27));
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void appendCBORText(std::string& out, std::string_view text) {
+    appendCBORHead(out, 3, text.size());
+    out += text;
+}
+
+// Own scans for every third item as one CBOR map in a Lua string, and vendor prices for
+// every second item, as Auctionator stores them.
+std::string auctionatorText() {
+    std::string cbor;
+    const int64_t scanned = (distinctItems + 2) / 3;
+    appendCBORHead(cbor, 5, static_cast<uint64_t>(scanned));
+    for (int64_t itemID = 1; itemID <= distinctItems; itemID += 3) {
+        appendCBORText(cbor, integerText(itemID));
+        appendCBORHead(cbor, 5, 2);
+        appendCBORText(cbor, "m");
+        appendCBORHead(cbor, 0, static_cast<uint64_t>(100 + itemID));
+        appendCBORText(cbor, "h");
+        appendCBORHead(cbor, 5, 1);
+        appendCBORText(cbor, "2540");
+        appendCBORHead(cbor, 0, static_cast<uint64_t>(100 + itemID));
+    }
+    std::string text = "AUCTIONATOR_PRICE_DATABASE = {\n[\"__dbversion\"] = 8,\n[\"Twisting Nether Horde\"] = \"";
+    for (unsigned char byte : cbor) {
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += static_cast<char>(byte);
+        } else if (byte >= 32 && byte < 127) {
+            text += static_cast<char>(byte);
+        } else {
+            text += '\\';
+            text += integerText(byte / 100);
+            text += integerText(byte / 10 % 10);
+            text += integerText(byte % 10);
+        }
+    }
+    text += "\",\n}\nAUCTIONATOR_VENDOR_PRICE_CACHE = {\n";
+    for (int64_t itemID = 1; itemID <= distinctItems; itemID += 2)
+        text += "[\"" + integerText(itemID) + "\"] = " + integerText(itemID % 500) + ",\n";
+    return text + "}\n";
+}
+
+std::string tradeSkillMasterText() {
+    std::string text = "TradeSkillMasterDB = {\n";
+    for (int c = 0; c < characterCount; ++c)
+        text += "[\"c@Character" + integerText(c) +
+                " - Twisting Nether@internalData@playerProfessions\"] = {\n[\"Blacksmithing\"] = {\n[\"level\"] = " +
+                integerText(100 + c) + ",\n[\"maxLevel\"] = 300,\n},\n[\"Tailoring\"] = {\n[\"level\"] = 50,\n"
+                "[\"maxLevel\"] = 300,\n},\n},\n";
+    return text + "}\n";
+}
+
+// The generated SavedVariables folder, removed when the benchmark ends.
+struct SavedVariablesFolder {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("hoardwell-bench-" + makeUUID());
+    std::filesystem::path folder = root / "SavedVariables";
+    size_t bytes = 0;
+
+    SavedVariablesFolder() {
+        std::filesystem::create_directories(folder);
+        for (auto [name, text] : {std::pair{"Syndicator.lua", syndicatorText()},
+                                  std::pair{"Auctionator.lua", auctionatorText()},
+                                  std::pair{"TradeSkillMaster.lua", tradeSkillMasterText()}}) {
+            writeFileAtomically(folder / name, text);
+            bytes += text.size();
+        }
+    }
+    ~SavedVariablesFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+const SavedVariablesFolder& savedVariables() {
+    static const SavedVariablesFolder generated;
+    return generated;
+}
+
 struct Inputs {
-    AccountData account = generatedAccount();
+    AccountData account = SavedVariablesReader::read(savedVariables().folder, now);
     MarketSnapshot market = generatedMarket();
     MarketHistory history = generatedHistory();
     TSMPrices tsm = generatedTSM();
@@ -209,23 +265,25 @@ void BM_ValueAccountWithHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueAccountWithHistory)->Unit(benchmark::kMillisecond);
 
-void BM_ReadSyndicatorFile(benchmark::State& state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("hoardwell-bench-" + makeUUID()) / "SavedVariables";
-    std::filesystem::create_directories(folder);
-    const std::string text = syndicatorText();
-    writeFileAtomically(folder / "Syndicator.lua", text);
-    size_t characters = 0;
+void BM_ReadSavedVariables(benchmark::State& state) {
+    const SavedVariablesFolder& files = savedVariables();
+    size_t records = 0;
+    size_t ownScans = 0;
+    size_t vendorPrices = 0;
     for (auto _ : state) {
-        AccountData account = SavedVariablesReader::read(folder, now);
-        characters = account.characters.size();
+        AccountData account = SavedVariablesReader::read(files.folder, now);
+        records = 0;
+        for (const auto& character : account.characters) records += character.records.size();
+        ownScans = account.ownScans.empty() ? 0 : account.ownScans[0].entries.size();
+        vendorPrices = account.vendorPrices.size();
         benchmark::DoNotOptimize(account);
     }
-    state.counters["characters"] = static_cast<double>(characters);
-    state.counters["fileMB"] = static_cast<double>(text.size()) / 1e6;
-    std::filesystem::remove_all(folder.parent_path());
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["ownScans"] = static_cast<double>(ownScans);
+    state.counters["vendorPrices"] = static_cast<double>(vendorPrices);
+    state.counters["filesMB"] = static_cast<double>(files.bytes) / 1e6;
 }
-BENCHMARK(BM_ReadSyndicatorFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSavedVariables)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeSnapshot(benchmark::State& state) {
     const Inputs& in = inputs();

@@ -179,32 +179,62 @@ struct Sources {
     Date now;
 };
 
-// Fills a default item in place: items are large, and each move of one costs.
-void fillValuedItem(ValuedItem& item, std::string id, Group& group, const Sources& sources) {
-    const InventoryRecord& record = *group.record;
-    const MarketRow* row = sources.rows.row(record.itemID, record.name);
-    const bool suffixRow = row != nullptr && !row->suffix.empty();
+// What one group's price comes from, worked out before the items are built so they can be
+// built in their final order: items are large, and moving them costs.
+struct Pricing {
+    const MarketRow* row = nullptr;
     const TSMItem* tsm = nullptr;
+    OwnScan own;
+    Price price;
+    bool tradable = false;
+    int64_t value = 0;
+    std::optional<int64_t> vendorPrice;
+};
+
+Pricing pricing(const Group& group, const Sources& sources) {
+    const InventoryRecord& record = *group.record;
+    Pricing result;
+    result.row = sources.rows.row(record.itemID, record.name);
     if (sources.tradeSkillMaster != nullptr) {
         auto found = sources.tradeSkillMaster->items.find(record.itemID);
-        if (found != sources.tradeSkillMaster->items.end()) tsm = &found->second;
+        if (found != sources.tradeSkillMaster->items.end()) result.tsm = &found->second;
     }
-    const OwnScan own = ownScan(sources.ownScans, group.key, sources.now);
-    const Price price = choosePrice(row, tsm, own);
+    result.own = ownScan(sources.ownScans, group.key, sources.now);
+    result.price = choosePrice(result.row, result.tsm, result.own);
+    result.tradable = record.isTradable();
+    result.value = result.tradable ? saturatingMultiply(group.count, result.price.unit.value_or(0)) : 0;
+    if (auto vendor = sources.account.vendorPrices.find(record.itemID); vendor != sources.account.vendorPrices.end())
+        result.vendorPrice = vendor->second;
+    return result;
+}
 
+// Largest value first, then largest vendor price; ties keep their first-seen order.
+std::vector<size_t> mostValuableFirst(const std::vector<Pricing>& pricings) {
+    std::vector<size_t> order(pricings.size());
+    for (size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&pricings](size_t a, size_t b) {
+        if (pricings[a].value != pricings[b].value) return pricings[a].value > pricings[b].value;
+        return pricings[a].vendorPrice.value_or(0) > pricings[b].vendorPrice.value_or(0);
+    });
+    return order;
+}
+
+void fillValuedItem(ValuedItem& item, std::string id, Group& group, const Pricing& pricing, const Sources& sources) {
+    const InventoryRecord& record = *group.record;
+    const MarketRow* row = pricing.row;
+    const bool suffixRow = row != nullptr && !row->suffix.empty();
     item.id = std::move(id);
     item.key = group.key;
     item.itemID = record.itemID;
     item.name = record.name;
     item.quality = record.quality;
     item.count = group.count;
-    item.tradable = record.isTradable();
+    item.tradable = pricing.tradable;
     item.holdings = std::move(group.holdings);
-    item.unitPrice = price.unit;
-    item.priceSource = price.source;
-    item.value = item.tradable ? saturatingMultiply(item.count, price.unit.value_or(0)) : 0;
-    if (auto vendor = sources.account.vendorPrices.find(record.itemID); vendor != sources.account.vendorPrices.end())
-        item.vendorPrice = vendor->second;
+    item.unitPrice = pricing.price.unit;
+    item.priceSource = pricing.price.source;
+    item.value = pricing.value;
+    item.vendorPrice = pricing.vendorPrice;
     if (row != nullptr) {
         item.minBuyout = row->minBuyout;
         item.market = row->market;
@@ -214,45 +244,13 @@ void fillValuedItem(ValuedItem& item, std::string id, Group& group, const Source
         item.itemClass = row->itemClass;
         item.subclass = row->subclass;
     }
-    if (!suffixRow && !item.minBuyout && tsm != nullptr) item.minBuyout = tsm->minBuyout;
+    if (!suffixRow && !item.minBuyout && pricing.tsm != nullptr) item.minBuyout = pricing.tsm->minBuyout;
     if (!suffixRow && sources.history != nullptr) item.history = sources.history->points(record.itemID);
     fillHistoryFigures(item);
-    item.ownScan = own.price;
-    item.ownScanDate = finite(own.date);
-    if (!suffixRow && tsm != nullptr) item.tradeSkillMaster = finiteFigures(*tsm);
+    item.ownScan = pricing.own.price;
+    item.ownScanDate = finite(pricing.own.date);
+    if (!suffixRow && pricing.tsm != nullptr) item.tradeSkillMaster = finiteFigures(*pricing.tsm);
     item.marketURL = sources.urls.url(record.itemID);
-}
-
-// Largest value first, then largest vendor price; ties keep their first-seen order. The
-// items are large, so the sort moves small keys and then each item moves once, in place,
-// along the cycles of the permutation.
-void sortMostValuableFirst(std::vector<ValuedItem>& items) {
-    struct SortKey {
-        int64_t value;
-        int64_t vendorPrice;
-        size_t index;
-    };
-    std::vector<SortKey> keys;
-    keys.reserve(items.size());
-    for (size_t index = 0; index < items.size(); ++index)
-        keys.push_back(SortKey{items[index].value, items[index].vendorPrice.value_or(0), index});
-    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.value != b.value) return a.value > b.value;
-        return a.vendorPrice > b.vendorPrice;
-    });
-    std::vector<bool> placed(items.size(), false);
-    for (size_t start = 0; start < items.size(); ++start) {
-        if (placed[start] || keys[start].index == start) continue;
-        ValuedItem held = std::move(items[start]);
-        size_t position = start;
-        while (keys[position].index != start) {
-            items[position] = std::move(items[keys[position].index]);
-            placed[position] = true;
-            position = keys[position].index;
-        }
-        items[position] = std::move(held);
-        placed[position] = true;
-    }
 }
 
 bool isBoundPlace(const InventoryRecord& record) {
@@ -306,14 +304,16 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     const MarketRowIndex rows(market);
     MarketURLs urls(market);
     const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, urls, now};
-    std::vector<ValuedItem> items;
-    items.reserve(groups.size());
-    for (size_t index = 0; index < groups.size(); ++index) {
-        ValuedItem& item = items.emplace_back();
-        fillValuedItem(item, std::move(identifiers[index]), groups[index], sources);
-        decide(item, professions, settings);
+    std::vector<Pricing> pricings;
+    pricings.reserve(groups.size());
+    for (const Group& group : groups) pricings.push_back(pricing(group, sources));
+    std::vector<ValuedItem> items(groups.size());
+    const std::vector<size_t> order = mostValuableFirst(pricings);
+    for (size_t position = 0; position < order.size(); ++position) {
+        const size_t index = order[position];
+        fillValuedItem(items[position], std::move(identifiers[index]), groups[index], pricings[index], sources);
+        decide(items[position], professions, settings);
     }
-    sortMostValuableFirst(items);
 
     std::unordered_map<std::string, int64_t> priceByKey;
     priceByKey.reserve(items.size());
