@@ -235,6 +235,22 @@ struct Pricing {
     std::optional<int64_t> vendorPrice;
 };
 
+// Items are built in value order, which scatters their inputs across memory: ask for the
+// inputs of an item some steps ahead so they have arrived when it is built.
+constexpr size_t lookAhead = 6;
+
+void prefetch(const void* address) { __builtin_prefetch(address); }
+
+void prefetchInputs(const Group& group, const Pricing& pricing) {
+    prefetch(group.record);
+    prefetch(&group.record->name);
+    if (pricing.row != nullptr) {
+        prefetch(pricing.row);
+        prefetch(&pricing.row->suffix);
+    }
+    if (pricing.tsm != nullptr) prefetch(pricing.tsm);
+}
+
 Pricing pricing(const Group& group, const std::string& key, const Sources& sources) {
     const InventoryRecord& record = *group.record;
     Pricing result;
@@ -395,7 +411,9 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     const std::vector<uint32_t> order = mostValuableFirst(pricings);
     std::vector<ValuedItem> items;
     items.reserve(groups.size());
-    for (const uint32_t index : order) {
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (at + lookAhead < order.size()) prefetchInputs(groups[order[at + lookAhead]], pricings[order[at + lookAhead]]);
+        const uint32_t index = order[at];
         ValuedItem& item = items.emplace_back();
         fillValuedItem(item, grouping.keys[groups[index].keyIndex], groups[index], pricings[index], sources);
         decide(item, professions, settings);
