@@ -124,6 +124,9 @@ struct Group {
 // The records gathered into item groups, first seen first; a group holds one item key's
 // bound or unbound copies.
 struct Grouping {
+    explicit Grouping(size_t records) : keyIndex(records) {}
+
+    FlatIndex<ItemKey, ItemKeyHash> keyIndex;
     std::vector<std::string> keys;
     std::vector<Group> groups;
     std::vector<uint32_t> recordGroups;  // each record's group, in account order
@@ -152,12 +155,10 @@ struct OwnScan {
     bool fresh = false;
 };
 
-OwnScan ownScan(const OwnScanPrices* scans, const std::string& key, Date now) {
+OwnScan ownScan(const OwnScanPrices::Entry* entry, Date now) {
     OwnScan scan;
-    if (scans == nullptr) return scan;
-    auto entry = scans->entries.find(key);
-    if (entry == scans->entries.end()) return scan;
-    const OwnScanPrices::Entry& found = entry->second;
+    if (entry == nullptr) return scan;
+    const OwnScanPrices::Entry& found = *entry;
     if (found.latest)
         scan.price = found.latest;
     else if (!found.history.empty())
@@ -251,7 +252,7 @@ void prefetchInputs(const Group& group, const Pricing& pricing) {
     if (pricing.tsm != nullptr) prefetch(pricing.tsm);
 }
 
-Pricing pricing(const Group& group, const std::string& key, const Sources& sources) {
+Pricing pricing(const Group& group, const OwnScanPrices::Entry* ownScanEntry, const Sources& sources) {
     const InventoryRecord& record = *group.record;
     Pricing result;
     result.row = sources.rows.row(record.itemID, record.name);
@@ -259,7 +260,7 @@ Pricing pricing(const Group& group, const std::string& key, const Sources& sourc
         auto found = sources.tradeSkillMaster->items.find(record.itemID);
         if (found != sources.tradeSkillMaster->items.end()) result.tsm = &found->second;
     }
-    result.own = ownScan(sources.ownScans, key, sources.now);
+    result.own = ownScan(ownScanEntry, sources.now);
     result.price = choosePrice(result.row, result.tsm, result.own);
     result.tradable = record.isTradable();
     result.value = result.tradable ? saturatingMultiply(group.count, result.price.unit.value_or(0)) : 0;
@@ -335,20 +336,56 @@ bool isBoundPlace(const InventoryRecord& record) {
     return (record.place == ItemPlace::bags || record.place == ItemPlace::bank) && record.isBound != false;
 }
 
+// The item key that an own-scan entry's key names, if it is in the item key form.
+std::optional<ItemKey> parseItemKey(std::string_view text) {
+    constexpr std::string_view suffixed = "gr:";
+    if (!text.starts_with(suffixed)) {
+        if (auto itemID = parseInt64(text)) return ItemKey{*itemID, 0, false};
+        return std::nullopt;
+    }
+    text.remove_prefix(suffixed.size());
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<int64_t> itemID = parseInt64(text.substr(0, colon));
+    const std::optional<int64_t> suffix = parseInt64(text.substr(colon + 1));
+    if (!itemID || !suffix) return std::nullopt;
+    return ItemKey{*itemID, *suffix, true};
+}
+
+// Each item key's entry in the own scans, or nullptr. With few items each key is looked up;
+// with many, one walk over the entries is cheaper than a tree descent per item.
+std::vector<const OwnScanPrices::Entry*> ownScanEntriesByKey(const OwnScanPrices* scans, const Grouping& grouping) {
+    std::vector<const OwnScanPrices::Entry*> result(grouping.keys.size(), nullptr);
+    if (scans == nullptr) return result;
+    constexpr size_t walkWhenEntriesPerKeyBelow = 4;
+    if (scans->entries.size() >= walkWhenEntriesPerKeyBelow * grouping.keys.size()) {
+        for (size_t index = 0; index < grouping.keys.size(); ++index)
+            if (auto found = scans->entries.find(grouping.keys[index]); found != scans->entries.end())
+                result[index] = &found->second;
+        return result;
+    }
+    for (const auto& [key, entry] : scans->entries) {
+        const std::optional<ItemKey> itemKey = parseItemKey(key);
+        if (!itemKey) continue;
+        const uint32_t* index = grouping.keyIndex.find(*itemKey);
+        if (index != nullptr && grouping.keys[*index] == key) result[*index] = &entry;
+    }
+    return result;
+}
+
 Grouping groupRecords(const AccountData& account) {
     size_t recordCount = 0;
     for (const auto& character : account.characters) recordCount += character.records.size();
-    Grouping result;
+    Grouping result(recordCount);
     result.groups.reserve(recordCount);
     result.recordGroups.reserve(recordCount);
-    FlatIndex<ItemKey, ItemKeyHash> keyIndex(recordCount);
     std::vector<std::array<uint32_t, 2>> keyGroups;  // unbound and bound group of each key
     for (const auto& character : account.characters) {
         for (const auto& record : character.records) {
             const std::optional<int64_t> suffix = ItemLink::suffixID(record.link);
             const auto nextKey = static_cast<uint32_t>(result.keys.size());
             auto [keyIndexFound, newKey] =
-                keyIndex.emplace(ItemKey{record.itemID, suffix.value_or(0), suffix.has_value()}, nextKey);
+                result.keyIndex.emplace(ItemKey{record.itemID, suffix.value_or(0), suffix.has_value()}, nextKey);
             const uint32_t key = *keyIndexFound;
             if (newKey) {
                 result.keys.push_back(record.auctionKey());
@@ -407,7 +444,8 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, urls, now};
     std::vector<Pricing> pricings;
     pricings.reserve(groups.size());
-    for (const Group& group : groups) pricings.push_back(pricing(group, grouping.keys[group.keyIndex], sources));
+    const std::vector<const OwnScanPrices::Entry*> ownScanEntries = ownScanEntriesByKey(sources.ownScans, grouping);
+    for (const Group& group : groups) pricings.push_back(pricing(group, ownScanEntries[group.keyIndex], sources));
     const std::vector<uint32_t> order = mostValuableFirst(pricings);
     std::vector<ValuedItem> items;
     items.reserve(groups.size());
