@@ -236,19 +236,20 @@ struct Pricing {
     std::optional<int64_t> vendorPrice;
 };
 
-// Items are built in value order, which scatters their inputs across memory: ask for the
-// inputs of an item some steps ahead so they have arrived when it is built.
+// Items are built in value order, which scatters their inputs across memory: ask for an
+// item's group and pricing two steps ahead, and for what they point to one step ahead, so
+// everything has arrived when the item is built.
 constexpr size_t lookAhead = 6;
 
-void prefetch(const void* address) { __builtin_prefetch(address); }
+template <typename T>
+void prefetch(const T* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(T) - 1);
+}
 
 void prefetchInputs(const Group& group, const Pricing& pricing) {
     prefetch(group.record);
-    prefetch(&group.record->name);
-    if (pricing.row != nullptr) {
-        prefetch(pricing.row);
-        prefetch(&pricing.row->suffix);
-    }
+    if (pricing.row != nullptr) prefetch(pricing.row);
     if (pricing.tsm != nullptr) prefetch(pricing.tsm);
 }
 
@@ -450,6 +451,10 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     std::vector<ValuedItem> items;
     items.reserve(groups.size());
     for (size_t at = 0; at < order.size(); ++at) {
+        if (at + 2 * lookAhead < order.size()) {
+            prefetch(&groups[order[at + 2 * lookAhead]]);
+            prefetch(&pricings[order[at + 2 * lookAhead]]);
+        }
         if (at + lookAhead < order.size()) prefetchInputs(groups[order[at + lookAhead]], pricings[order[at + lookAhead]]);
         const uint32_t index = order[at];
         ValuedItem& item = items.emplace_back();
