@@ -26,6 +26,11 @@ const CBORValue* CBORMap::find(std::string_view key) const {
     return found != pairs_.end() && found->first == key ? &found->second : nullptr;
 }
 
+size_t CBORMap::size() const { return pairs_.size(); }
+bool CBORMap::empty() const { return pairs_.empty(); }
+const CBORMap::Pair* CBORMap::begin() const { return pairs_.data(); }
+const CBORMap::Pair* CBORMap::end() const { return pairs_.data() + pairs_.size(); }
+
 bool operator==(const CBORMap& a, const CBORMap& b) { return a.pairs_ == b.pairs_; }
 
 std::optional<int64_t> CBORValue::integer() const {

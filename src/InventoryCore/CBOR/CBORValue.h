@@ -24,11 +24,12 @@ public:
     CBORMap(std::initializer_list<Pair> pairs);
     explicit CBORMap(std::vector<Pair> pairs);
 
+    // Defined where CBORValue is complete: Pair must not be instantiated before that.
     const CBORValue* find(std::string_view key) const;
-    size_t size() const { return pairs_.size(); }
-    bool empty() const { return pairs_.empty(); }
-    std::vector<Pair>::const_iterator begin() const { return pairs_.begin(); }
-    std::vector<Pair>::const_iterator end() const { return pairs_.end(); }
+    size_t size() const;
+    bool empty() const;
+    const Pair* begin() const;
+    const Pair* end() const;
 
     friend bool operator==(const CBORMap& a, const CBORMap& b);
 
