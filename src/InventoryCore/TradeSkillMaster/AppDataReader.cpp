@@ -203,6 +203,29 @@ std::vector<size_t> positionsOf(const std::vector<std::string>& fields, std::str
     return positions;
 }
 
+// Where one field's value sits in a block's rows, for every row length up to the number of
+// field names, so a row costs one look-up per field.
+class FieldPosition {
+public:
+    FieldPosition(const std::vector<std::string>& fields, std::string_view name) {
+        const std::vector<size_t> positions = positionsOf(fields, name);
+        byCount_.reserve(fields.size() + 1);
+        for (size_t count = 0; count <= fields.size(); ++count)
+            byCount_.push_back(positionIn(positions, count).value_or(none));
+    }
+
+    // `count` is at most the number of field names.
+    std::optional<std::string_view> in(const std::string_view* values, size_t count) const {
+        size_t position = byCount_[count];
+        if (position == none) return std::nullopt;
+        return values[position];
+    }
+
+private:
+    static constexpr size_t none = SIZE_MAX;
+    std::vector<size_t> byCount_;
+};
+
 std::optional<int64_t> itemID(std::string_view itemString) {
     while (!itemString.empty() && itemString.front() == '"') itemString.remove_prefix(1);
     while (!itemString.empty() && itemString.back() == '"') itemString.remove_suffix(1);
@@ -210,11 +233,12 @@ std::optional<int64_t> itemID(std::string_view itemString) {
     // Up to 18 plain digits cannot overflow; everything else takes the strict reader.
     if (!itemString.empty() && itemString.size() <= 18) {
         int64_t value = 0;
+        bool plain = true;
         for (char c : itemString) {
-            if (c < '0' || c > '9') return parseInt64(itemString);
+            plain &= c >= '0' && c <= '9';
             value = value * 10 + (c - '0');
         }
-        return value;
+        if (plain) return value;
     }
     return parseInt64(itemString);
 }
@@ -238,13 +262,13 @@ class FigureReader {
 public:
     FigureReader(Figures figures, const std::vector<std::string>& fields)
         : figures_(figures),
-          itemString_(positionsOf(fields, "itemString")),
-          first_(positionsOf(fields, firstField(figures))),
-          second_(positionsOf(fields, secondField(figures))),
-          third_(positionsOf(fields, thirdField(figures))) {}
+          itemString_(fields, "itemString"),
+          first_(fields, firstField(figures)),
+          second_(fields, secondField(figures)),
+          third_(fields, thirdField(figures)) {}
 
     void store(const std::string_view* values, size_t count, ItemTable& items) const {
-        auto text = value(values, count, itemString_);
+        auto text = itemString_.in(values, count);
         if (!text) return;
         auto id = itemID(*text);
         if (!id) return;
@@ -285,29 +309,21 @@ private:
     }
     static const char* thirdField(Figures figures) { return figures == Figures::regionSale ? "regionSalePercent" : ""; }
 
-    static std::optional<std::string_view> value(const std::string_view* values, size_t count,
-                                                 const std::vector<size_t>& positions) {
-        auto position = positionIn(positions, count);
-        if (!position) return std::nullopt;
-        return values[*position];
-    }
-    static std::optional<int64_t> number(const std::string_view* values, size_t count,
-                                         const std::vector<size_t>& positions) {
-        auto text = value(values, count, positions);
+    static std::optional<int64_t> number(const std::string_view* values, size_t count, const FieldPosition& field) {
+        auto text = field.in(values, count);
         return text ? base32(*text) : std::nullopt;
     }
-    static std::optional<double> thousandths(const std::string_view* values, size_t count,
-                                             const std::vector<size_t>& positions) {
-        auto figure = number(values, count, positions);
+    static std::optional<double> thousandths(const std::string_view* values, size_t count, const FieldPosition& field) {
+        auto figure = number(values, count, field);
         if (!figure) return std::nullopt;
         return static_cast<double>(*figure) / 1000;
     }
 
     Figures figures_;
-    std::vector<size_t> itemString_;
-    std::vector<size_t> first_;
-    std::vector<size_t> second_;
-    std::vector<size_t> third_;
+    FieldPosition itemString_;
+    FieldPosition first_;
+    FieldPosition second_;
+    FieldPosition third_;
 };
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
@@ -359,6 +375,18 @@ std::optional<int64_t> base32(std::string_view text) {
     }();
     if (text.empty()) return std::nullopt;
     uint64_t value = 0;
+    // Twelve digits stay below 2^60, so the overflow check can wait for longer texts; an
+    // invalid digit shows in the high bit of the digits or-ed together.
+    if (text.size() <= 12) {
+        uint8_t seen = 0;
+        for (char c : text) {
+            uint8_t digit = digits[static_cast<unsigned char>(c)];
+            seen |= digit;
+            value = value * 32 + (digit & 31);
+        }
+        if (seen & 0x80) return std::nullopt;
+        return static_cast<int64_t>(value);
+    }
     for (char c : text) {
         uint8_t digit = digits[static_cast<unsigned char>(c)];
         if (digit == 0xFF) return std::nullopt;
