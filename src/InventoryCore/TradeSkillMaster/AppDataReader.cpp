@@ -6,6 +6,10 @@
 #include <cstring>
 #include <set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/Numbers.h"
 #include "Platform/UnicodeCase.h"
 
@@ -77,6 +81,21 @@ std::optional<BlockHeader> blockHeader(std::string_view line) {
 }
 
 // One bit per byte of the 64 at `bytes`, set for '{', ',' and '}'.
+#if defined(__SSE2__)
+uint64_t delimiterMask(const char* bytes) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    uint64_t mask = 0;
+    for (int index = 0; index < 4; ++index) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * index));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, open)),
+                                    _mm_cmpeq_epi8(block, close));
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hits))) << (16 * index);
+    }
+    return mask;
+}
+#else
 uint64_t delimiterMask(const char* bytes) {
     constexpr uint64_t ones = 0x0101010101010101;
     constexpr uint64_t low7 = 0x7F * ones;
@@ -94,6 +113,7 @@ uint64_t delimiterMask(const char* bytes) {
     }
     return mask;
 }
+#endif
 
 // Calls `visit(values, count)` for each row after `start`: the values of "{a,b,...}", at
 // most `fieldCount` of them. A row without its closing brace ends the list. The line is
