@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace hoardwell {
+#include "InventoryCore/Account/DayMap.h"
 
-// Day number (AuctionatorDay) to an amount: a price in copper or a quantity.
-using DayMap = std::map<int64_t, int64_t>;
+namespace hoardwell {
 
 // The player's own Auctionator scan prices for one auction house.
 struct OwnScanPrices {

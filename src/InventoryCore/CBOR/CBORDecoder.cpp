@@ -89,18 +89,19 @@ CBORValue CBORDecoder::item() {
         }
         case 5: {
             enter(start);
-            CBORValue::Map pairs;
+            std::vector<CBORMap::Pair> pairs;
             auto readPair = [&] {
                 std::string name = key();
-                pairs.insert_or_assign(std::move(name), item());
+                pairs.emplace_back(std::move(name), item());
             };
             if (h.argument) {
+                pairs.reserve(static_cast<size_t>(std::min<uint64_t>(*h.argument, maxReservedItems)));
                 for (uint64_t i = 0; i < *h.argument; ++i) readPair();
             } else {
                 while (!atBreak()) readPair();
             }
             leaveContainer();
-            return CBORValue::map(std::move(pairs));
+            return CBORValue::map(CBORMap(std::move(pairs)));
         }
         default: {
             enter(start);

@@ -30,6 +30,7 @@ public:
     explicit CBORDecoder(std::string_view bytes) : bytes_(bytes) {}
 
     size_t index() const { return index_; }
+    size_t remaining() const { return bytes_.size() - index_; }
 
     // The major type of the item at the read position; fails at the end of the input.
     uint8_t nextMajorType() const;

@@ -2,13 +2,40 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace hoardwell {
+
+class CBORValue;
+
+// Text keys to values, each key once, held sorted by key. Built from pairs in the order they
+// were read: a later pair replaces an earlier one with the same key.
+class CBORMap {
+public:
+    using Pair = std::pair<std::string, CBORValue>;
+
+    CBORMap() = default;
+    CBORMap(std::initializer_list<Pair> pairs);
+    explicit CBORMap(std::vector<Pair> pairs);
+
+    // Defined where CBORValue is complete: Pair must not be instantiated before that.
+    const CBORValue* find(std::string_view key) const;
+    size_t size() const;
+    bool empty() const;
+    const Pair* begin() const;
+    const Pair* end() const;
+
+    friend bool operator==(const CBORMap& a, const CBORMap& b);
+
+private:
+    std::vector<Pair> pairs_;
+};
 
 // One decoded CBOR data item. Byte strings become text like text strings, and map keys of
 // every kind become text.
@@ -16,7 +43,7 @@ class CBORValue {
 public:
     enum class Kind : uint8_t { integer, floating, text, array, map, boolean, null };
     using Array = std::vector<CBORValue>;
-    using Map = std::map<std::string, CBORValue, std::less<>>;
+    using Map = CBORMap;
 
     CBORValue() : storage_(nullptr) {}
     static CBORValue integer(int64_t value) { return CBORValue(Storage(std::in_place_index<0>, value)); }

@@ -45,11 +45,20 @@ DayMap dayMap(CBORDecoder& decoder) {
         decoder.item();
     } else {
         std::string storage;
-        forEachPair(decoder, [&] {
+        std::optional<uint64_t> count = decoder.enterMap();
+        auto readPair = [&] {
             std::optional<int64_t> day = parseInt64(decoder.key(storage));
             std::optional<int64_t> amount = decoder.item().integer();
-            if (day && amount) days[*day] = *amount;
-        });
+            if (day && amount) days.insert_or_assign(*day, *amount);
+        };
+        if (count) {
+            // The count comes from the input; every pair takes at least two bytes of it.
+            days.reserve(static_cast<size_t>(std::min<uint64_t>(*count, decoder.remaining() / 2)));
+            for (uint64_t i = 0; i < *count; ++i) readPair();
+        } else {
+            while (!decoder.atBreak()) readPair();
+        }
+        decoder.leaveContainer();
     }
     leave(decoder, tags);
     return days;

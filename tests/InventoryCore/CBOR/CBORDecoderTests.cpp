@@ -220,6 +220,12 @@ TEST(CBORValue, Accessors) {
     EXPECT_EQ(CBORDecoder::decode(bytesFromHex("F9 7E 00")).kind(), CBORValue::Kind::floating);
     EXPECT_NE(CBORValue::floating(NAN), CBORValue::floating(NAN));
     EXPECT_NE(CBORValue::integer(1), CBORValue::floating(1.0));
+    CBORValue decodedMap = CBORDecoder::decode(bytesFromHex("A3 61 62 01 61 61 02 61 62 03"));
+    ASSERT_NE(decodedMap.map(), nullptr);
+    EXPECT_EQ(decodedMap.map()->size(), 2u);
+    EXPECT_EQ(decodedMap.map()->find("b")->integer(), 3);
+    EXPECT_EQ(decodedMap.map()->find("a")->integer(), 2);
+    EXPECT_EQ(decodedMap.map()->find("c"), nullptr);
     EXPECT_EQ(CBORDecoder::decode(bytesFromHex("A2 61 61 01 61 62 82 F5 F6")),
               CBORValue::map({{"a", CBORValue::integer(1)},
                               {"b", CBORValue::array({CBORValue::boolean(true), CBORValue::null()})}}));
