@@ -252,13 +252,14 @@ std::optional<int64_t> itemID(std::string_view itemString) {
     if (itemString.starts_with("i:")) itemString.remove_prefix(2);
     // Up to 18 plain digits cannot overflow; everything else takes the strict reader.
     if (!itemString.empty() && itemString.size() <= 18) {
-        int64_t value = 0;
+        // Unsigned, so the sum made of other characters wraps harmlessly before it is dropped.
+        uint64_t value = 0;
         bool plain = true;
         for (char c : itemString) {
             plain &= c >= '0' && c <= '9';
-            value = value * 10 + (c - '0');
+            value = value * 10 + static_cast<uint64_t>(c - '0');
         }
-        if (plain) return value;
+        if (plain) return static_cast<int64_t>(value);
     }
     return parseInt64(itemString);
 }

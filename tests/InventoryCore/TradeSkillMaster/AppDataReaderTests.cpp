@@ -186,6 +186,7 @@ TEST(TradeSkillMasterAppData, GivesNothingWithoutDatedRealmFiguresOrItems) {
          dataLine("AUCTIONDB_NON_COMMODITY_HISTORICAL", "r-horde", "500", R"("itemString","historical")", R"({"i:1",1})")},
         {"realm block without usable items", realmData("r-horde", "100", R"({"i:1:2",1,1,1},{"x",1})")},
         {"not Lua at all", "\x01\x02{{{}}}\"\"\"LoadData(\"\n\n\n"},
+        {"item texts of bytes above ASCII", realmData("r-horde", "100", "{\"" + std::string(18, '\x80') + "\",1,1,1}")},
     };
     for (const auto& c : cases) EXPECT_FALSE(parseAppData(c.file, "r-horde", "horde", "eu")) << c.what;
 }
