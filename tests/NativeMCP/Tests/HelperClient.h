@@ -23,8 +23,9 @@ public:
     void send(const nlohmann::json& message) { process.write(message.dump() + "\n"); }
     void sendLine(const std::string& line) { process.write(line + "\n"); }
 
-    // The next message; a null value when none came in time.
-    nlohmann::json receive(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    // The next message; a null value when none came in time. The bound is generous: a
+    // sanitizer build on a busy machine can take seconds for one tool run.
+    nlohmann::json receive(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         auto line = process.readLine(timeout);
         if (!line) return nullptr;
         return nlohmann::json::parse(*line);
