@@ -5,7 +5,8 @@ Usage: bench/appdata_vs_lua.py <build folder>
 
 PriceSourcesBench writes its generated AppData.lua (about 5 MB) to a temporary file and
 reports its own time; lua5.4 then loads that file with LoadData stubbed, measured both as a
-whole process and inside Lua (loadfile plus the run, os.clock). Prints the ratios.
+whole process and inside Lua (loadfile plus the run, os.clock). Prints both ratios; the
+stricter one, against the time inside Lua, is the one held to the target.
 """
 import json
 import os
@@ -14,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+TARGET = 3.0  # the reader at least this many times faster than lua5.4 loading the file
 
 LUA_STUB = """
 local started = os.clock()
@@ -50,10 +53,12 @@ def main():
 
     lua_process = statistics.median(process_ms)
     lua_inside = statistics.median(inside_ms)
+    strict = lua_inside / reader_ms
     print(f"AppData.lua: {size_mb:.2f} MB")
-    print(f"reader (median of 5):              {reader_ms:8.2f} ms")
-    print(f"lua5.4 whole process (median of 15): {lua_process:8.2f} ms  ratio {lua_process / reader_ms:5.2f}x")
-    print(f"lua5.4 load and run inside Lua:      {lua_inside:8.2f} ms  ratio {lua_inside / reader_ms:5.2f}x")
+    print(f"reader, parseAppData (median of 5 runs):       {reader_ms:8.2f} ms")
+    print(f"lua5.4 whole process (median of 15):           {lua_process:8.2f} ms  ratio {lua_process / reader_ms:5.2f}x")
+    print(f"lua5.4 loadfile and run, inside Lua (median):  {lua_inside:8.2f} ms  ratio {strict:5.2f}x  (strict)")
+    print(f"target: at least {TARGET:.1f}x by the strict ratio: {'met' if strict >= TARGET else 'NOT met'}")
 
 
 if __name__ == "__main__":

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/Numbers.h"
 #include "Platform/UnicodeCase.h"
@@ -75,39 +80,133 @@ std::optional<BlockHeader> blockHeader(std::string_view line) {
     return header;
 }
 
+// One bit per byte of the 64 at `bytes`, set for '{', ',' and '}'.
+#if defined(__SSE2__)
+uint64_t delimiterMask(const char* bytes) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    uint64_t mask = 0;
+    for (int index = 0; index < 4; ++index) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * index));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, open)),
+                                    _mm_cmpeq_epi8(block, close));
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hits))) << (16 * index);
+    }
+    return mask;
+}
+#else
+uint64_t delimiterMask(const char* bytes) {
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t low7 = 0x7F * ones;
+    constexpr uint64_t high = 0x80 * ones;
+    // The high bit of every byte of `word` that is zero, exactly (no carries between bytes).
+    auto zeroBytes = [](uint64_t word) { return ~(((word & low7) + low7) | word) & high; };
+    uint64_t mask = 0;
+    for (int index = 0; index < 8; ++index) {
+        uint64_t word;
+        std::memcpy(&word, bytes + 8 * index, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        uint64_t hits = zeroBytes(word ^ (',' * ones)) | zeroBytes(word ^ ('{' * ones)) | zeroBytes(word ^ ('}' * ones));
+        // Gathers the eight high bits into the top byte, first byte lowest.
+        mask |= (((hits >> 7) * 0x0102040810204080) >> 56) << (8 * index);
+    }
+    return mask;
+}
+#endif
+
 // Calls `visit(values, count)` for each row after `start`: the values of "{a,b,...}", at
-// most `fieldCount` of them. A row without its closing brace ends the list.
+// most `fieldCount` of them. A row without its closing brace ends the list. The line is
+// taken 64 bytes at a time and only its braces and commas are visited, so the work per
+// value does not depend on how long the value is.
 template <typename Visit>
 void forEachRow(std::string_view line, size_t start, size_t fieldCount, std::vector<std::string_view>& values,
                 Visit visit) {
     values.resize(std::max<size_t>(fieldCount, 1));
     std::string_view* const out = values.data();
-    const char* const end = line.data() + line.size();
-    const char* cursor = line.data() + start;
-    for (;;) {
-        // Rows follow each other as "},{", so the next brace is nearly always a step away.
-        const char* open = cursor;
-        while (open < end && open < cursor + 4 && *open != '{') ++open;
-        if (open == end) return;
-        if (*open != '{') {
-            open = static_cast<const char*>(std::memchr(open, '{', static_cast<size_t>(end - open)));
-            if (!open) return;
+    const char* const text = line.data();
+    bool inRow = false;
+    size_t pieceStart = 0;
+    size_t count = 0;
+    auto delimiter = [&](size_t at) {
+        const char c = text[at];
+        if (!inRow) {
+            if (c == '{') {
+                inRow = true;
+                pieceStart = at + 1;
+                count = 0;
+            }
+            return;
         }
-        size_t count = 0;
-        const char* pieceStart = open + 1;
-        const char* c = pieceStart;
-        for (;; ++c) {
-            if (c == end) return;
-            if (*c == '}') break;
-            if (*c != ',') continue;
-            if (count < fieldCount) out[count++] = std::string_view(pieceStart, static_cast<size_t>(c - pieceStart));
-            pieceStart = c + 1;
+        if (c == '{') return;
+        if (count < fieldCount) out[count++] = std::string_view(text + pieceStart, at - pieceStart);
+        pieceStart = at + 1;
+        if (c == '}') {
+            inRow = false;
+            visit(static_cast<const std::string_view*>(out), count);
         }
-        if (count < fieldCount) out[count++] = std::string_view(pieceStart, static_cast<size_t>(c - pieceStart));
-        visit(out, count);
-        cursor = c + 1;
+    };
+    size_t chunk = start;
+    for (; chunk + 64 <= line.size(); chunk += 64)
+        for (uint64_t mask = delimiterMask(text + chunk); mask; mask &= mask - 1)
+            delimiter(chunk + static_cast<size_t>(std::countr_zero(mask)));
+    if (chunk < line.size()) {
+        char tail[64] = {};
+        std::memcpy(tail, text + chunk, line.size() - chunk);
+        for (uint64_t mask = delimiterMask(tail); mask; mask &= mask - 1)
+            delimiter(chunk + static_cast<size_t>(std::countr_zero(mask)));
     }
 }
+
+// Items by ID while the blocks are read: open addressing over positions in a list, so a
+// row costs a multiply and usually one probe. The result map is built once at the end,
+// at its final size.
+class ItemTable {
+public:
+    TSMItem& operator[](int64_t id) {
+        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        size_t slot = home(id);
+        while (size_t entry = slots_[slot]) {
+            if (entries_[entry - 1].first == id) return entries_[entry - 1].second;
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        entries_.emplace_back(id, TSMItem{});
+        slots_[slot] = entries_.size();
+        return entries_.back().second;
+    }
+
+    bool empty() const { return entries_.empty(); }
+
+    std::unordered_map<int64_t, TSMItem> map() const {
+        std::unordered_map<int64_t, TSMItem> items;
+        items.reserve(entries_.size());
+        for (const auto& [id, item] : entries_) items.try_emplace(id, item);
+        return items;
+    }
+
+private:
+    // Item IDs come mostly in runs of neighbours; keeping neighbours in neighbouring slots
+    // keeps the probes in cache. The high bits are folded in so IDs spaced by a power of
+    // two still spread.
+    size_t home(int64_t id) const {
+        auto key = static_cast<uint64_t>(id);
+        return static_cast<size_t>(key ^ (key >> bits_) ^ (key >> bits_ >> bits_)) & (slots_.size() - 1);
+    }
+
+    void grow() {
+        bits_ = slots_.empty() ? 10 : bits_ + 1;
+        slots_.assign(size_t{1} << bits_, 0);
+        for (size_t entry = 0; entry < entries_.size(); ++entry) {
+            size_t slot = home(entries_[entry].first);
+            while (slots_[slot]) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = entry + 1;
+        }
+    }
+
+    std::vector<std::pair<int64_t, TSMItem>> entries_;
+    std::vector<size_t> slots_;  // a position in entries_ plus one; 0 for a free slot
+    unsigned bits_ = 0;
+};
 
 // The position of a field's value in a row of `count` values: the last position of the
 // name below the count.
@@ -124,18 +223,43 @@ std::vector<size_t> positionsOf(const std::vector<std::string>& fields, std::str
     return positions;
 }
 
+// Where one field's value sits in a block's rows, for every row length up to the number of
+// field names, so a row costs one look-up per field.
+class FieldPosition {
+public:
+    FieldPosition(const std::vector<std::string>& fields, std::string_view name) {
+        const std::vector<size_t> positions = positionsOf(fields, name);
+        byCount_.reserve(fields.size() + 1);
+        for (size_t count = 0; count <= fields.size(); ++count)
+            byCount_.push_back(positionIn(positions, count).value_or(none));
+    }
+
+    // `count` is at most the number of field names.
+    std::optional<std::string_view> in(const std::string_view* values, size_t count) const {
+        size_t position = byCount_[count];
+        if (position == none) return std::nullopt;
+        return values[position];
+    }
+
+private:
+    static constexpr size_t none = SIZE_MAX;
+    std::vector<size_t> byCount_;
+};
+
 std::optional<int64_t> itemID(std::string_view itemString) {
     while (!itemString.empty() && itemString.front() == '"') itemString.remove_prefix(1);
     while (!itemString.empty() && itemString.back() == '"') itemString.remove_suffix(1);
     if (itemString.starts_with("i:")) itemString.remove_prefix(2);
     // Up to 18 plain digits cannot overflow; everything else takes the strict reader.
     if (!itemString.empty() && itemString.size() <= 18) {
-        int64_t value = 0;
+        // Unsigned, so the sum made of other characters wraps harmlessly before it is dropped.
+        uint64_t value = 0;
+        bool plain = true;
         for (char c : itemString) {
-            if (c < '0' || c > '9') return parseInt64(itemString);
-            value = value * 10 + (c - '0');
+            plain &= c >= '0' && c <= '9';
+            value = value * 10 + static_cast<uint64_t>(c - '0');
         }
-        return value;
+        if (plain) return static_cast<int64_t>(value);
     }
     return parseInt64(itemString);
 }
@@ -159,13 +283,13 @@ class FigureReader {
 public:
     FigureReader(Figures figures, const std::vector<std::string>& fields)
         : figures_(figures),
-          itemString_(positionsOf(fields, "itemString")),
-          first_(positionsOf(fields, firstField(figures))),
-          second_(positionsOf(fields, secondField(figures))),
-          third_(positionsOf(fields, thirdField(figures))) {}
+          itemString_(fields, "itemString"),
+          first_(fields, firstField(figures)),
+          second_(fields, secondField(figures)),
+          third_(fields, thirdField(figures)) {}
 
-    void store(const std::string_view* values, size_t count, std::unordered_map<int64_t, TSMItem>& items) const {
-        auto text = value(values, count, itemString_);
+    void store(const std::string_view* values, size_t count, ItemTable& items) const {
+        auto text = itemString_.in(values, count);
         if (!text) return;
         auto id = itemID(*text);
         if (!id) return;
@@ -206,29 +330,21 @@ private:
     }
     static const char* thirdField(Figures figures) { return figures == Figures::regionSale ? "regionSalePercent" : ""; }
 
-    static std::optional<std::string_view> value(const std::string_view* values, size_t count,
-                                                 const std::vector<size_t>& positions) {
-        auto position = positionIn(positions, count);
-        if (!position) return std::nullopt;
-        return values[*position];
-    }
-    static std::optional<int64_t> number(const std::string_view* values, size_t count,
-                                         const std::vector<size_t>& positions) {
-        auto text = value(values, count, positions);
+    static std::optional<int64_t> number(const std::string_view* values, size_t count, const FieldPosition& field) {
+        auto text = field.in(values, count);
         return text ? base32(*text) : std::nullopt;
     }
-    static std::optional<double> thousandths(const std::string_view* values, size_t count,
-                                             const std::vector<size_t>& positions) {
-        auto figure = number(values, count, positions);
+    static std::optional<double> thousandths(const std::string_view* values, size_t count, const FieldPosition& field) {
+        auto figure = number(values, count, field);
         if (!figure) return std::nullopt;
         return static_cast<double>(*figure) / 1000;
     }
 
     Figures figures_;
-    std::vector<size_t> itemString_;
-    std::vector<size_t> first_;
-    std::vector<size_t> second_;
-    std::vector<size_t> third_;
+    FieldPosition itemString_;
+    FieldPosition first_;
+    FieldPosition second_;
+    FieldPosition third_;
 };
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
@@ -280,6 +396,18 @@ std::optional<int64_t> base32(std::string_view text) {
     }();
     if (text.empty()) return std::nullopt;
     uint64_t value = 0;
+    // Twelve digits stay below 2^60, so the overflow check can wait for longer texts; an
+    // invalid digit shows in the high bit of the digits or-ed together.
+    if (text.size() <= 12) {
+        uint8_t seen = 0;
+        for (char c : text) {
+            uint8_t digit = digits[static_cast<unsigned char>(c)];
+            seen |= digit;
+            value = value * 32 + (digit & 31);
+        }
+        if (seen & 0x80) return std::nullopt;
+        return static_cast<int64_t>(value);
+    }
     for (char c : text) {
         uint8_t digit = digits[static_cast<unsigned char>(c)];
         if (digit == 0xFF) return std::nullopt;
@@ -325,7 +453,7 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
 
     std::optional<Date> realmTime;
     std::optional<Date> regionTime;
-    std::unordered_map<int64_t, TSMItem> items;
+    ItemTable items;
     std::vector<std::string_view> row;
     for (const auto& block : blocks) {
         if (block.lowerKey == realmKey) {
@@ -349,7 +477,7 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
     prices.region = lowercased(region);
     prices.updatedAt = *realmTime;
     prices.regionUpdatedAt = regionTime;
-    prices.items = std::move(items);
+    prices.items = items.map();
     return prices;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InventoryCore/TradeSkillMaster/AppDataReader.h"
+#include "Platform/Numbers.h"
 
 using namespace hoardwell;
 using namespace hoardwell::TradeSkillMaster;
@@ -185,6 +186,7 @@ TEST(TradeSkillMasterAppData, GivesNothingWithoutDatedRealmFiguresOrItems) {
          dataLine("AUCTIONDB_NON_COMMODITY_HISTORICAL", "r-horde", "500", R"("itemString","historical")", R"({"i:1",1})")},
         {"realm block without usable items", realmData("r-horde", "100", R"({"i:1:2",1,1,1},{"x",1})")},
         {"not Lua at all", "\x01\x02{{{}}}\"\"\"LoadData(\"\n\n\n"},
+        {"item texts of bytes above ASCII", realmData("r-horde", "100", "{\"" + std::string(18, '\x80') + "\",1,1,1}")},
     };
     for (const auto& c : cases) EXPECT_FALSE(parseAppData(c.file, "r-horde", "horde", "eu")) << c.what;
 }
@@ -199,4 +201,36 @@ TEST(TradeSkillMasterAppData, KeepsTheLatestRealmTime) {
     ASSERT_TRUE(prices);
     EXPECT_EQ(prices->updatedAt, Date::fromSeconds(100));
     EXPECT_FALSE(prices->regionUpdatedAt);
+}
+
+TEST(TradeSkillMasterAppData, ReadsEveryRowOfALongLine) {
+    // Values of every length put braces and commas at every position of the line, braces
+    // inside rows and stray ones between them; half of the IDs share their low bits, and
+    // there are enough items for the reader's item store to grow several times.
+    constexpr int rowCount = 3000;
+    const std::string digits = "0123456789abcdefghijklmnopqrstuv";
+    const std::string separators[] = {",", ",},", ",,"};
+    auto idOf = [](int n) -> int64_t { return n % 2 ? n + 1 : int64_t{n + 1} << 20; };
+    std::string rows;
+    for (int n = 0; n < rowCount; ++n) {
+        if (n) rows += separators[n % 3];
+        rows += "{\"i:" + integerText(idOf(n)) + "\"," + std::string(static_cast<size_t>(n % 67), '0') +
+                digits[static_cast<size_t>(n / 32 % 32)] + ",{" + integerText(n) + "," +
+                std::string(static_cast<size_t>(n * 7 % 67), '0') + digits[static_cast<size_t>(n % 32)] + "}";
+    }
+    // A second block names the same items again, last first.
+    std::string marketRows;
+    for (int n = rowCount - 1; n >= 0; --n)
+        marketRows += "{\"i:" + integerText(idOf(n)) + "\"," + digits[static_cast<size_t>(n * 5 % 32)] + "},";
+    const std::string file = realmData("r-horde", "100", rows) +
+                             dataLine("AUCTIONDB_NON_COMMODITY_SCAN_STAT", "r-horde", "100", R"("itemString","marketValue")",
+                                      marketRows);
+    auto prices = parseAppData(file, "r-horde", "horde", "eu");
+    ASSERT_TRUE(prices);
+    ASSERT_EQ(prices->items.size(), static_cast<size_t>(rowCount));
+    for (int n = 0; n < rowCount; ++n) {
+        auto found = prices->items.find(idOf(n));
+        ASSERT_NE(found, prices->items.end()) << n;
+        EXPECT_EQ(found->second, (TSMItem{.marketValue = n * 5 % 32, .minBuyout = n / 32 % 32, .recent = n % 32})) << n;
+    }
 }
