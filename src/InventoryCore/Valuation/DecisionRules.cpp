@@ -163,20 +163,23 @@ void decide(ValuedItem& item, const std::vector<ProfessionUse::ProfessionPair>& 
     }
     if (!item.unitPrice && vendor > 0)
         return settle(item, Decision::vendor,
-                      joined({"Nobody lists it on the auction house. A vendor pays ", Money::format(vendor), " each."}));
+                      joined({"Nobody lists it on the auction house. A vendor pays ", Money::format(vendor),
+                              " each."}));
     if (!item.unitPrice) return settle(item, Decision::keep, "No auction house or vendor price yet.");
     const int64_t unit = *item.unitPrice;
     if (item.quality == 0 && vendor > 0) return settle(item, Decision::vendor, "Grey item: sell it to a vendor.");
     if (vendor > 0 && real(vendor) >= afterAuctionCut * real(unit))
         return settle(item, Decision::vendor,
-                      joined({"A vendor pays ", Money::format(vendor), ", as much as the auction house after its 5% cut."}));
+                      joined({"A vendor pays ", Money::format(vendor),
+                              ", as much as the auction house after its 5% cut."}));
     if (auto use = ProfessionUse::reason(item, professions)) return settle(item, Decision::keep, std::move(*use));
     if (auto advice = raidAdvice(item, settings)) return settle(item, advice->first, std::move(advice->second));
     if (vendor > 0 && item.tradeSkillMaster && item.tradeSkillMaster->saleRate) {
         const double saleRate = *item.tradeSkillMaster->saleRate;
         if (saleRate < 0.1 && real(vendor) > real(unit) * afterAuctionCut * saleRate)
             return settle(item, Decision::vendor,
-                          joined({"Rarely sells: ", percent(saleRate), " of listings sell in the region, so a vendor's ",
+                          joined({"Rarely sells: ", percent(saleRate),
+                                  " of listings sell in the region, so a vendor's ",
                                   Money::format(vendor), " each beats waiting on the auction house."}));
     }
     // Room for the longest trend and demand sentences, so the text is allocated once.

@@ -75,7 +75,8 @@ public:
         if (!*valid_) return std::nullopt;
         const std::string_view text = market_->itemURLTemplate;
         char digits[24];
-        const std::string_view id(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, itemID).ptr - digits));
+        const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, itemID).ptr;
+        const std::string_view id(digits, static_cast<size_t>(digitsEnd - digits));
         std::string address;
         address.reserve(text.size() + 4 * id.size());
         size_t start = 0;
@@ -253,20 +254,33 @@ void prefetchInputs(const Group& group, const Pricing& pricing) {
     if (pricing.tsm != nullptr) prefetch(pricing.tsm);
 }
 
-Pricing pricing(const Group& group, const OwnScanPrices::Entry* ownScanEntry, const Sources& sources) {
-    const InventoryRecord& record = *group.record;
-    Pricing result;
-    result.row = sources.rows.row(record.itemID, record.name);
-    if (sources.tradeSkillMaster != nullptr) {
-        auto found = sources.tradeSkillMaster->items.find(record.itemID);
-        if (found != sources.tradeSkillMaster->items.end()) result.tsm = &found->second;
+// Every group's pricing. Each lookup runs over all groups before the next: the lookups of
+// neighbouring groups do not wait on each other then, so the processor overlaps their trips
+// to memory.
+std::vector<Pricing> priceGroups(const Grouping& grouping,
+                                 const std::vector<const OwnScanPrices::Entry*>& ownScanEntries,
+                                 const Sources& sources) {
+    const std::vector<Group>& groups = grouping.groups;
+    std::vector<Pricing> result(groups.size());
+    for (size_t index = 0; index < groups.size(); ++index)
+        result[index].row = sources.rows.row(groups[index].record->itemID, groups[index].record->name);
+    if (const TSMPrices* tsm = sources.tradeSkillMaster; tsm != nullptr) {
+        for (size_t index = 0; index < groups.size(); ++index)
+            if (auto found = tsm->items.find(groups[index].record->itemID); found != tsm->items.end())
+                result[index].tsm = &found->second;
     }
-    result.own = ownScan(ownScanEntry, sources.now);
-    result.price = choosePrice(result.row, result.tsm, result.own);
-    result.tradable = record.isTradable();
-    result.value = result.tradable ? saturatingMultiply(group.count, result.price.unit.value_or(0)) : 0;
-    if (auto vendor = sources.account.vendorPrices.find(record.itemID); vendor != sources.account.vendorPrices.end())
-        result.vendorPrice = vendor->second;
+    const std::map<int64_t, int64_t>& vendorPrices = sources.account.vendorPrices;
+    for (size_t index = 0; index < groups.size(); ++index)
+        if (auto vendor = vendorPrices.find(groups[index].record->itemID); vendor != vendorPrices.end())
+            result[index].vendorPrice = vendor->second;
+    for (size_t index = 0; index < groups.size(); ++index) {
+        const Group& group = groups[index];
+        Pricing& pricing = result[index];
+        pricing.own = ownScan(ownScanEntries[group.keyIndex], sources.now);
+        pricing.price = choosePrice(pricing.row, pricing.tsm, pricing.own);
+        pricing.tradable = group.record->isTradable();
+        pricing.value = pricing.tradable ? saturatingMultiply(group.count, pricing.price.unit.value_or(0)) : 0;
+    }
     return result;
 }
 
@@ -281,7 +295,8 @@ std::vector<uint32_t> mostValuableFirst(const std::vector<Pricing>& pricings) {
     std::vector<Rank> ranks;
     ranks.reserve(pricings.size());
     for (size_t index = 0; index < pricings.size(); ++index)
-        ranks.push_back(Rank{pricings[index].value, pricings[index].vendorPrice.value_or(0), static_cast<uint32_t>(index)});
+        ranks.push_back(
+            Rank{pricings[index].value, pricings[index].vendorPrice.value_or(0), static_cast<uint32_t>(index)});
     std::stable_sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
         if (a.value != b.value) return a.value > b.value;
         return a.vendorPrice > b.vendorPrice;
@@ -443,10 +458,8 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     const MarketRowIndex rows(market);
     MarketURLs urls(market);
     const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, urls, now};
-    std::vector<Pricing> pricings;
-    pricings.reserve(groups.size());
-    const std::vector<const OwnScanPrices::Entry*> ownScanEntries = ownScanEntriesByKey(sources.ownScans, grouping);
-    for (const Group& group : groups) pricings.push_back(pricing(group, ownScanEntries[group.keyIndex], sources));
+    const std::vector<Pricing> pricings =
+        priceGroups(grouping, ownScanEntriesByKey(sources.ownScans, grouping), sources);
     const std::vector<uint32_t> order = mostValuableFirst(pricings);
     std::vector<ValuedItem> items;
     items.reserve(groups.size());
@@ -455,7 +468,8 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
             prefetch(&groups[order[at + 2 * lookAhead]]);
             prefetch(&pricings[order[at + 2 * lookAhead]]);
         }
-        if (at + lookAhead < order.size()) prefetchInputs(groups[order[at + lookAhead]], pricings[order[at + lookAhead]]);
+        if (at + lookAhead < order.size())
+            prefetchInputs(groups[order[at + lookAhead]], pricings[order[at + lookAhead]]);
         const uint32_t index = order[at];
         ValuedItem& item = items.emplace_back();
         fillValuedItem(item, grouping.keys[groups[index].keyIndex], groups[index], pricings[index], sources);
