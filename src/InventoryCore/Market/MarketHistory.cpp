@@ -9,6 +9,7 @@ std::vector<HistoryPoint> MarketHistory::points(int64_t itemID) const {
     std::vector<HistoryPoint> result;
     auto found = items.find(itemID);
     if (found == items.end()) return result;
+    result.reserve(found->second.size());
     for (const auto& slot : found->second)
         if (slot) result.push_back(*slot);
     return result;
