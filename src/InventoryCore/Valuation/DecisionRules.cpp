@@ -1,4 +1,6 @@
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 #include <limits>
 
 #include "InventoryCore/Valuation/Money.h"
@@ -35,7 +37,21 @@ std::optional<int64_t> listingPrice(const ValuedItem& item) {
     return base;
 }
 
-std::string sourceText(PriceSource source) {
+// A reason joined from its parts in one allocation.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
+void append(std::string& text, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) text += part;
+}
+
+std::string_view sourceText(PriceSource source) {
     switch (source) {
         case PriceSource::tradeSkillMaster: return "Priced at TradeSkillMaster's market value.";
         case PriceSource::ownScan: return "Priced from your own last scan.";
@@ -43,35 +59,42 @@ std::string sourceText(PriceSource source) {
     }
 }
 
-std::string trendReason(const ValuedItem& item) {
-    if (!item.unitPrice) return sourceText(item.priceSource);
+void appendTrend(const ValuedItem& item, std::string& reason) {
+    if (!item.unitPrice) return append(reason, {sourceText(item.priceSource)});
     const double unit = real(*item.unitPrice);
     if (item.first && *item.first > 0 && 0.6 * real(*item.first) > unit)
-        return "Down " + truncatedText((1 - unit / real(*item.first)) * 100) +
-               "% since the first price on record and still falling: sell soon.";
-    if (!item.average7d || *item.average7d < 1) return sourceText(item.priceSource);
+        return append(reason, {"Down ", truncatedText((1 - unit / real(*item.first)) * 100),
+                               "% since the first price on record and still falling: sell soon."});
+    if (!item.average7d || *item.average7d < 1) return append(reason, {sourceText(item.priceSource)});
     const double change = unit / real(*item.average7d) - 1;
-    if (change >= 0.1) return truncatedText(change * 100) + "% above its 7-day average: a good time to sell.";
+    if (change >= 0.1)
+        return append(reason, {truncatedText(change * 100), "% above its 7-day average: a good time to sell."});
     if (change <= -0.1 && item.listAt && *item.unitPrice < *item.listAt)
-        return "Below its 7-day average and few listed: list near " + Money::format(*item.listAt) + ".";
+        return append(reason, {"Below its 7-day average and few listed: list near ", Money::format(*item.listAt), "."});
     if (change <= -0.1)
-        return truncatedText(-change * 100) + "% below its 7-day average, but nothing points to a rebound.";
-    return "Steady price over the last week.";
+        return append(reason,
+                      {truncatedText(-change * 100), "% below its 7-day average, but nothing points to a rebound."});
+    append(reason, {"Steady price over the last week."});
 }
 
-std::optional<std::string> demandReason(const ValuedItem& item) {
-    if (!item.tradeSkillMaster || !item.tradeSkillMaster->saleRate) return std::nullopt;
+// Appends how well the item sells, when TradeSkillMaster says it sells well or slowly.
+void appendDemand(const ValuedItem& item, std::string& reason) {
+    if (!item.tradeSkillMaster || !item.tradeSkillMaster->saleRate) return;
     const double saleRate = *item.tradeSkillMaster->saleRate;
-    std::string text;
     if (saleRate >= 0.3)
-        text = "Sells well: ";
+        reason += " Sells well: ";
     else if (saleRate < 0.1)
-        text = "Sells slowly: ";
+        reason += " Sells slowly: ";
     else
-        return std::nullopt;
-    text += percent(saleRate) + " of listings sell";
-    if (item.tradeSkillMaster->soldPerDay) text += ", about " + count(*item.tradeSkillMaster->soldPerDay) + " a day";
-    return text + ".";
+        return;
+    reason += percent(saleRate);
+    reason += " of listings sell";
+    if (item.tradeSkillMaster->soldPerDay) {
+        reason += ", about ";
+        reason += count(*item.tradeSkillMaster->soldPerDay);
+        reason += " a day";
+    }
+    reason += '.';
 }
 
 std::optional<std::pair<Decision, std::string>> raidAdvice(const ValuedItem& item, const ValuationSettings& settings) {
@@ -140,24 +163,28 @@ void decide(ValuedItem& item, const std::vector<ProfessionUse::ProfessionPair>& 
     }
     if (!item.unitPrice && vendor > 0)
         return settle(item, Decision::vendor,
-                      "Nobody lists it on the auction house. A vendor pays " + Money::format(vendor) + " each.");
+                      joined({"Nobody lists it on the auction house. A vendor pays ", Money::format(vendor), " each."}));
     if (!item.unitPrice) return settle(item, Decision::keep, "No auction house or vendor price yet.");
     const int64_t unit = *item.unitPrice;
     if (item.quality == 0 && vendor > 0) return settle(item, Decision::vendor, "Grey item: sell it to a vendor.");
     if (vendor > 0 && real(vendor) >= afterAuctionCut * real(unit))
         return settle(item, Decision::vendor,
-                      "A vendor pays " + Money::format(vendor) + ", as much as the auction house after its 5% cut.");
+                      joined({"A vendor pays ", Money::format(vendor), ", as much as the auction house after its 5% cut."}));
     if (auto use = ProfessionUse::reason(item, professions)) return settle(item, Decision::keep, std::move(*use));
     if (auto advice = raidAdvice(item, settings)) return settle(item, advice->first, std::move(advice->second));
     if (vendor > 0 && item.tradeSkillMaster && item.tradeSkillMaster->saleRate) {
         const double saleRate = *item.tradeSkillMaster->saleRate;
         if (saleRate < 0.1 && real(vendor) > real(unit) * afterAuctionCut * saleRate)
             return settle(item, Decision::vendor,
-                          "Rarely sells: " + percent(saleRate) + " of listings sell in the region, so a vendor's " +
-                              Money::format(vendor) + " each beats waiting on the auction house.");
+                          joined({"Rarely sells: ", percent(saleRate), " of listings sell in the region, so a vendor's ",
+                                  Money::format(vendor), " each beats waiting on the auction house."}));
     }
-    std::string reason = trendReason(item);
-    if (auto demand = demandReason(item)) reason += " " + *demand;
+    // Room for the longest trend and demand sentences, so the text is allocated once.
+    constexpr size_t longestSellReason = 192;
+    std::string reason;
+    reason.reserve(longestSellReason);
+    appendTrend(item, reason);
+    appendDemand(item, reason);
     settle(item, Decision::sell, std::move(reason));
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <array>
+#include <charconv>
 
 #include "InventoryCore/Account/AuctionatorDay.h"
+#include "InventoryCore/Account/ItemLink.h"
 #include "InventoryCore/Market/MarketClient.h"
+#include "InventoryCore/Valuation/FlatIndex.h"
 #include "Platform/Numbers.h"
 
 namespace hoardwell::Valuator {
@@ -15,28 +18,39 @@ namespace {
 constexpr double ownScanFreshFor = 7 * 86400;
 constexpr size_t averageWindow = 7;
 
-// The market rows by item ID, so each item finds its row without walking the document.
+// The market rows by item ID, so each item finds its row without walking the document;
+// rows of one item ID are chained in document order.
 class MarketRowIndex {
 public:
-    explicit MarketRowIndex(const MarketSnapshot* market) {
+    explicit MarketRowIndex(const MarketSnapshot* market) : heads_(market == nullptr ? 0 : market->rows.size()) {
         if (market == nullptr) return;
-        rows_.reserve(market->rows.size());
-        for (const auto& row : market->rows) rows_[row.itemID].push_back(&row);
+        const std::vector<MarketRow>& rows = market->rows;
+        rows_ = rows.data();
+        next_.resize(rows.size());
+        for (size_t index = rows.size(); index-- > 0;) {
+            const auto position = static_cast<uint32_t>(index);
+            auto [head, inserted] = heads_.emplace(rows[index].itemID, position);
+            next_[index] = inserted ? endOfChain : *head;
+            *head = position;
+        }
     }
 
     // The variant whose suffix the name ends with, else the plain row, else nothing.
     const MarketRow* row(int64_t itemID, std::string_view name) const {
-        auto found = rows_.find(itemID);
-        if (found == rows_.end()) return nullptr;
-        for (const MarketRow* row : found->second)
-            if (!row->suffix.empty() && name.ends_with(row->suffix)) return row;
-        for (const MarketRow* row : found->second)
-            if (row->suffix.empty()) return row;
+        const uint32_t* head = heads_.find(itemID);
+        if (head == nullptr) return nullptr;
+        for (uint32_t at = *head; at != endOfChain; at = next_[at])
+            if (!rows_[at].suffix.empty() && name.ends_with(rows_[at].suffix)) return &rows_[at];
+        for (uint32_t at = *head; at != endOfChain; at = next_[at])
+            if (rows_[at].suffix.empty()) return &rows_[at];
         return nullptr;
     }
 
 private:
-    std::unordered_map<int64_t, std::vector<const MarketRow*>> rows_;
+    static constexpr uint32_t endOfChain = UINT32_MAX;
+    const MarketRow* rows_ = nullptr;
+    FlatIndex<int64_t, IntegerHash> heads_;
+    std::vector<uint32_t> next_;
 };
 
 // The items' pages at the price service, as MarketSnapshot::itemURL gives them. Checking an
@@ -59,9 +73,11 @@ public:
         if (!checkOnce_) return market_->itemURL(itemID);
         if (!valid_) valid_ = market_->itemURL(itemID).has_value();
         if (!*valid_) return std::nullopt;
-        std::string address;
         const std::string_view text = market_->itemURLTemplate;
-        const std::string id = integerText(itemID);
+        char digits[24];
+        const std::string_view id(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, itemID).ptr - digits));
+        std::string address;
+        address.reserve(text.size() + 4 * id.size());
         size_t start = 0;
         for (size_t found = text.find("{id}"); found != std::string_view::npos; found = text.find("{id}", start)) {
             address.append(text, start, found - start);
@@ -78,11 +94,42 @@ private:
     std::optional<bool> valid_;
 };
 
+// An item as the auction house tells items apart: its ID and, for random-suffix items, the suffix.
+struct ItemKey {
+    int64_t itemID = 0;
+    int64_t suffix = 0;
+    bool hasSuffix = false;
+
+    friend bool operator==(const ItemKey&, const ItemKey&) = default;
+};
+
+struct ItemKeyHash {
+    size_t operator()(const ItemKey& key) const {
+        return static_cast<size_t>(mixBits(static_cast<uint64_t>(key.itemID) * 0x9e3779b97f4a7c15ULL ^
+                                           static_cast<uint64_t>(key.suffix) ^ (key.hasSuffix ? 1ULL << 63 : 0)));
+    }
+};
+
+constexpr uint32_t noGroup = UINT32_MAX;
+
 struct Group {
-    const InventoryRecord* record = nullptr;
-    std::string key;
+    const InventoryRecord* record = nullptr;  // the first of its records
+    uint32_t keyIndex = 0;                    // into the item keys
+    bool bound = false;
     int64_t count = 0;
+    uint32_t holdingCount = 0;
     std::vector<Holding> holdings;
+};
+
+// The records gathered into item groups, first seen first; a group holds one item key's
+// bound or unbound copies.
+struct Grouping {
+    explicit Grouping(size_t records) : keyIndex(records) {}
+
+    FlatIndex<ItemKey, ItemKeyHash> keyIndex;
+    std::vector<std::string> keys;
+    std::vector<Group> groups;
+    std::vector<uint32_t> recordGroups;  // each record's group, in account order
 };
 
 // Figures that are not finite count as missing.
@@ -108,12 +155,10 @@ struct OwnScan {
     bool fresh = false;
 };
 
-OwnScan ownScan(const OwnScanPrices* scans, const std::string& key, Date now) {
+OwnScan ownScan(const OwnScanPrices::Entry* entry, Date now) {
     OwnScan scan;
-    if (scans == nullptr) return scan;
-    auto entry = scans->entries.find(key);
-    if (entry == scans->entries.end()) return scan;
-    const OwnScanPrices::Entry& found = entry->second;
+    if (entry == nullptr) return scan;
+    const OwnScanPrices::Entry& found = *entry;
     if (found.latest)
         scan.price = found.latest;
     else if (!found.history.empty())
@@ -191,7 +236,24 @@ struct Pricing {
     std::optional<int64_t> vendorPrice;
 };
 
-Pricing pricing(const Group& group, const Sources& sources) {
+// Items are built in value order, which scatters their inputs across memory: ask for an
+// item's group and pricing two steps ahead, and for what they point to one step ahead, so
+// everything has arrived when the item is built.
+constexpr size_t lookAhead = 6;
+
+template <typename T>
+void prefetch(const T* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(T) - 1);
+}
+
+void prefetchInputs(const Group& group, const Pricing& pricing) {
+    prefetch(group.record);
+    if (pricing.row != nullptr) prefetch(pricing.row);
+    if (pricing.tsm != nullptr) prefetch(pricing.tsm);
+}
+
+Pricing pricing(const Group& group, const OwnScanPrices::Entry* ownScanEntry, const Sources& sources) {
     const InventoryRecord& record = *group.record;
     Pricing result;
     result.row = sources.rows.row(record.itemID, record.name);
@@ -199,7 +261,7 @@ Pricing pricing(const Group& group, const Sources& sources) {
         auto found = sources.tradeSkillMaster->items.find(record.itemID);
         if (found != sources.tradeSkillMaster->items.end()) result.tsm = &found->second;
     }
-    result.own = ownScan(sources.ownScans, group.key, sources.now);
+    result.own = ownScan(ownScanEntry, sources.now);
     result.price = choosePrice(result.row, result.tsm, result.own);
     result.tradable = record.isTradable();
     result.value = result.tradable ? saturatingMultiply(group.count, result.price.unit.value_or(0)) : 0;
@@ -208,23 +270,41 @@ Pricing pricing(const Group& group, const Sources& sources) {
     return result;
 }
 
-// Largest value first, then largest vendor price; ties keep their first-seen order.
-std::vector<size_t> mostValuableFirst(const std::vector<Pricing>& pricings) {
-    std::vector<size_t> order(pricings.size());
-    for (size_t index = 0; index < order.size(); ++index) order[index] = index;
-    std::stable_sort(order.begin(), order.end(), [&pricings](size_t a, size_t b) {
-        if (pricings[a].value != pricings[b].value) return pricings[a].value > pricings[b].value;
-        return pricings[a].vendorPrice.value_or(0) > pricings[b].vendorPrice.value_or(0);
+// The groups in snapshot order: largest value first, then largest vendor price; ties keep
+// their first-seen order.
+std::vector<uint32_t> mostValuableFirst(const std::vector<Pricing>& pricings) {
+    struct Rank {
+        int64_t value;
+        int64_t vendorPrice;
+        uint32_t group;
+    };
+    std::vector<Rank> ranks;
+    ranks.reserve(pricings.size());
+    for (size_t index = 0; index < pricings.size(); ++index)
+        ranks.push_back(Rank{pricings[index].value, pricings[index].vendorPrice.value_or(0), static_cast<uint32_t>(index)});
+    std::stable_sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
+        if (a.value != b.value) return a.value > b.value;
+        return a.vendorPrice > b.vendorPrice;
     });
+    std::vector<uint32_t> order;
+    order.reserve(ranks.size());
+    for (const Rank& rank : ranks) order.push_back(rank.group);
     return order;
 }
 
-void fillValuedItem(ValuedItem& item, std::string id, Group& group, const Pricing& pricing, const Sources& sources) {
+void fillValuedItem(ValuedItem& item, const std::string& key, Group& group, const Pricing& pricing,
+                    const Sources& sources) {
     const InventoryRecord& record = *group.record;
     const MarketRow* row = pricing.row;
     const bool suffixRow = row != nullptr && !row->suffix.empty();
-    item.id = std::move(id);
-    item.key = group.key;
+    if (group.bound) {
+        item.id.reserve(key.size() + 6);
+        item.id = key;
+        item.id += "#bound";
+    } else {
+        item.id = key;
+    }
+    item.key = key;
     item.itemID = record.itemID;
     item.name = record.name;
     item.quality = record.quality;
@@ -257,6 +337,82 @@ bool isBoundPlace(const InventoryRecord& record) {
     return (record.place == ItemPlace::bags || record.place == ItemPlace::bank) && record.isBound != false;
 }
 
+// The item key that an own-scan entry's key names, if it is in the item key form.
+std::optional<ItemKey> parseItemKey(std::string_view text) {
+    constexpr std::string_view suffixed = "gr:";
+    if (!text.starts_with(suffixed)) {
+        if (auto itemID = parseInt64(text)) return ItemKey{*itemID, 0, false};
+        return std::nullopt;
+    }
+    text.remove_prefix(suffixed.size());
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<int64_t> itemID = parseInt64(text.substr(0, colon));
+    const std::optional<int64_t> suffix = parseInt64(text.substr(colon + 1));
+    if (!itemID || !suffix) return std::nullopt;
+    return ItemKey{*itemID, *suffix, true};
+}
+
+// Each item key's entry in the own scans, or nullptr. With few items each key is looked up;
+// with many, one walk over the entries is cheaper than a tree descent per item.
+std::vector<const OwnScanPrices::Entry*> ownScanEntriesByKey(const OwnScanPrices* scans, const Grouping& grouping) {
+    std::vector<const OwnScanPrices::Entry*> result(grouping.keys.size(), nullptr);
+    if (scans == nullptr) return result;
+    constexpr size_t walkWhenEntriesPerKeyBelow = 4;
+    if (scans->entries.size() >= walkWhenEntriesPerKeyBelow * grouping.keys.size()) {
+        for (size_t index = 0; index < grouping.keys.size(); ++index)
+            if (auto found = scans->entries.find(grouping.keys[index]); found != scans->entries.end())
+                result[index] = &found->second;
+        return result;
+    }
+    for (const auto& [key, entry] : scans->entries) {
+        const std::optional<ItemKey> itemKey = parseItemKey(key);
+        if (!itemKey) continue;
+        const uint32_t* index = grouping.keyIndex.find(*itemKey);
+        if (index != nullptr && grouping.keys[*index] == key) result[*index] = &entry;
+    }
+    return result;
+}
+
+Grouping groupRecords(const AccountData& account) {
+    size_t recordCount = 0;
+    for (const auto& character : account.characters) recordCount += character.records.size();
+    Grouping result(recordCount);
+    result.groups.reserve(recordCount);
+    result.recordGroups.reserve(recordCount);
+    std::vector<std::array<uint32_t, 2>> keyGroups;  // unbound and bound group of each key
+    for (const auto& character : account.characters) {
+        for (const auto& record : character.records) {
+            const std::optional<int64_t> suffix = ItemLink::suffixID(record.link);
+            const auto nextKey = static_cast<uint32_t>(result.keys.size());
+            auto [keyIndexFound, newKey] =
+                result.keyIndex.emplace(ItemKey{record.itemID, suffix.value_or(0), suffix.has_value()}, nextKey);
+            const uint32_t key = *keyIndexFound;
+            if (newKey) {
+                result.keys.push_back(record.auctionKey());
+                keyGroups.push_back({noGroup, noGroup});
+            }
+            const bool bound = isBoundPlace(record);
+            uint32_t& groupIndex = keyGroups[key][bound ? 1 : 0];
+            if (groupIndex == noGroup) {
+                groupIndex = static_cast<uint32_t>(result.groups.size());
+                result.groups.push_back(Group{&record, key, bound, 0, 0, {}});
+            }
+            result.recordGroups.push_back(groupIndex);
+            Group& group = result.groups[groupIndex];
+            group.count = saturatingAdd(group.count, record.count);
+            ++group.holdingCount;
+        }
+    }
+    for (Group& group : result.groups) group.holdings.reserve(group.holdingCount);
+    size_t recordIndex = 0;
+    for (const auto& character : account.characters)
+        for (const auto& record : character.records)
+            result.groups[result.recordGroups[recordIndex++]].holdings.push_back(
+                Holding{character.name, record.place, record.count, finite(record.expiresAt)});
+    return result;
+}
+
 std::vector<DecisionTotal> totals(const std::vector<ValuedItem>& items) {
     std::vector<DecisionTotal> result;
     for (Decision decision : DecisionList::allCases) result.push_back(DecisionTotal{decision, 0, 0});
@@ -281,55 +437,48 @@ InventorySnapshot snapshot(const AccountData& account, const MarketSnapshot* mar
     for (const auto& character : account.characters)
         for (const auto& profession : character.professions) professions.emplace_back(character.name, profession);
 
-    std::unordered_map<std::string, size_t> groupIndex;
-    std::vector<std::string> identifiers;
-    std::vector<Group> groups;
-    std::vector<size_t> recordGroups;  // each record's group, in account order
-    for (const auto& character : account.characters) {
-        for (const auto& record : character.records) {
-            std::string key = record.auctionKey();
-            std::string id = isBoundPlace(record) ? key + "#bound" : key;
-            auto [found, inserted] = groupIndex.try_emplace(id, groups.size());
-            if (inserted) {
-                groups.push_back(Group{&record, std::move(key), 0, {}});
-                identifiers.push_back(std::move(id));
-            }
-            recordGroups.push_back(found->second);
-            Group& group = groups[found->second];
-            group.count = saturatingAdd(group.count, record.count);
-            group.holdings.push_back(Holding{character.name, record.place, record.count, finite(record.expiresAt)});
-        }
-    }
+    Grouping grouping = groupRecords(account);
+    std::vector<Group>& groups = grouping.groups;
 
     const MarketRowIndex rows(market);
     MarketURLs urls(market);
     const Sources sources{account, market, history, tradeSkillMaster, account.primaryScans(), rows, urls, now};
     std::vector<Pricing> pricings;
     pricings.reserve(groups.size());
-    for (const Group& group : groups) pricings.push_back(pricing(group, sources));
-    std::vector<ValuedItem> items(groups.size());
-    const std::vector<size_t> order = mostValuableFirst(pricings);
-    for (size_t position = 0; position < order.size(); ++position) {
-        const size_t index = order[position];
-        fillValuedItem(items[position], std::move(identifiers[index]), groups[index], pricings[index], sources);
-        decide(items[position], professions, settings);
+    const std::vector<const OwnScanPrices::Entry*> ownScanEntries = ownScanEntriesByKey(sources.ownScans, grouping);
+    for (const Group& group : groups) pricings.push_back(pricing(group, ownScanEntries[group.keyIndex], sources));
+    const std::vector<uint32_t> order = mostValuableFirst(pricings);
+    std::vector<ValuedItem> items;
+    items.reserve(groups.size());
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (at + 2 * lookAhead < order.size()) {
+            prefetch(&groups[order[at + 2 * lookAhead]]);
+            prefetch(&pricings[order[at + 2 * lookAhead]]);
+        }
+        if (at + lookAhead < order.size()) prefetchInputs(groups[order[at + lookAhead]], pricings[order[at + lookAhead]]);
+        const uint32_t index = order[at];
+        ValuedItem& item = items.emplace_back();
+        fillValuedItem(item, grouping.keys[groups[index].keyIndex], groups[index], pricings[index], sources);
+        decide(item, professions, settings);
     }
 
-    std::unordered_map<std::string, int64_t> priceByKey;
-    priceByKey.reserve(items.size());
-    for (const auto& item : items)
-        if (item.tradable) priceByKey.try_emplace(item.key, item.unitPrice.value_or(0));
+    // Each item key's unit price, from its most valuable tradable group.
+    std::vector<std::optional<int64_t>> keyPrices(grouping.keys.size());
+    for (size_t at = 0; at < items.size(); ++at) {
+        std::optional<int64_t>& price = keyPrices[groups[order[at]].keyIndex];
+        if (items[at].tradable && !price) price = items[at].unitPrice.value_or(0);
+    }
 
     InventorySnapshot result;
     size_t recordIndex = 0;
     for (const auto& character : account.characters) {
         int64_t tradableValue = 0;
         for (const auto& record : character.records) {
-            const Group& group = groups[recordGroups[recordIndex++]];
+            const Group& group = groups[grouping.recordGroups[recordIndex++]];
             if (!record.isTradable()) continue;
-            auto price = priceByKey.find(group.key);
-            if (price == priceByKey.end()) continue;
-            tradableValue = saturatingAdd(tradableValue, saturatingMultiply(record.count, price->second));
+            const std::optional<int64_t>& price = keyPrices[group.keyIndex];
+            if (!price) continue;
+            tradableValue = saturatingAdd(tradableValue, saturatingMultiply(record.count, *price));
         }
         result.characters.push_back(CharacterSummary{character.name, character.realm, character.faction,
                                                      character.className, character.money, tradableValue,

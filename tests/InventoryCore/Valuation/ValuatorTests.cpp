@@ -8,6 +8,7 @@
 #include "InventoryCore/Valuation/ScopedTimeZone.h"
 #include "InventoryCore/Valuation/SnapshotSamples.h"
 #include "InventoryCore/Valuation/Valuator.h"
+#include "Platform/Numbers.h"
 
 using namespace hoardwell;
 using hoardwell::testing::ScopedTimeZone;
@@ -128,6 +129,31 @@ TEST(Valuator, RandomSuffixItemsGroupUnderTheirOwnKey) {
     ASSERT_EQ(snapshot.items.size(), 2u);
     EXPECT_EQ(itemWithID(snapshot, "gr:15213:1043").key, "gr:15213:1043");
     EXPECT_EQ(itemWithID(snapshot, "15213").itemID, 15213);
+}
+
+// Each item finds exactly its own entry, whether the account holds few items beside many
+// entries or many items beside few.
+TEST(Valuator, OwnScanEntriesMatchTheItemKeyExactly) {
+    const std::string link = "|cff1eff00|Hitem:15213:0:0:0:0:0:1043:0|h[Blade of the Monkey]|h|r";
+    const AccountData items = account({character(
+        "Brakka", {stack(7, 1), stack(15213, 1, ItemPlace::mail, std::nullopt, "Blade of the Monkey", link),
+                   stack(15213, 1, ItemPlace::mail, std::nullopt, "Mercenary Blade"), stack(9, 1)})});
+    const int64_t today = AuctionatorDay::day(now);
+    auto entry = [today](int64_t price) { return OwnScanPrices::Entry{price, {{today, price}}, {}}; };
+    for (int padding : {0, 100}) {
+        SCOPED_TRACE(padding);
+        std::map<std::string, OwnScanPrices::Entry> entries = {
+            {"7", entry(70)}, {"gr:15213:1043", entry(1043)}, {"15213", entry(152)},
+            {"009", entry(9)}, {"gr:9:5", entry(95)},         {"gr:7", entry(7)}};
+        for (int n = 0; n < padding; ++n) entries.emplace(integerText(900000 + n), entry(1));
+        AccountData data = items;
+        data.ownScans = {ownScans("Twisting Nether Horde", std::move(entries))};
+        const InventorySnapshot snapshot = value(data);
+        EXPECT_EQ(itemWithID(snapshot, "7").ownScan, 70);
+        EXPECT_EQ(itemWithID(snapshot, "gr:15213:1043").ownScan, 1043);
+        EXPECT_EQ(itemWithID(snapshot, "15213").ownScan, 152);
+        EXPECT_EQ(itemWithID(snapshot, "9").ownScan, std::nullopt);
+    }
 }
 
 TEST(Valuator, PriceSourceOrder) {

@@ -19,9 +19,14 @@ TestBundle::TestBundle(fs::path appPath, std::optional<std::string> identifier, 
     std::ofstream(app / "Contents" / "Info.plist", std::ios::binary) << plist;
 }
 
+// Copied beside and renamed over, so a helper still running from an earlier case keeps
+// its own file and the copy never meets "Text file busy".
 void TestBundle::installHelper(const fs::path& program) const {
-    fs::copy_file(program, helper(), fs::copy_options::overwrite_existing);
-    fs::permissions(helper(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::path staged = helper();
+    staged += ".new";
+    fs::copy_file(program, staged, fs::copy_options::overwrite_existing);
+    fs::permissions(staged, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::rename(staged, helper());
 }
 
 void TestBundle::installTool(std::string_view script) const {
