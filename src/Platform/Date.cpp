@@ -85,6 +85,37 @@ bool expect(std::string_view text, size_t& position, char c) {
     return true;
 }
 
+bool isLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(long long year, int month) {
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// "[-]YYYY-MM-DDTHH:MM:SS" as formatISO8601 writes it: four digits of year, or more
+// without a leading zero; every field checked against the calendar.
+std::optional<CivilTime> readCivilTime(std::string_view text, size_t& position) {
+    const bool negativeYear = expect(text, position, '-');
+    const size_t yearStart = position;
+    while (position < text.size() && text[position] >= '0' && text[position] <= '9') ++position;
+    const size_t yearDigits = position - yearStart;
+    if (yearDigits < 4 || yearDigits > 15 || (yearDigits > 4 && text[yearStart] == '0')) return std::nullopt;
+    long long year = 0;
+    for (size_t i = yearStart; i < position; ++i) year = year * 10 + (text[i] - '0');
+    CivilTime time;
+    time.year = negativeYear ? -year : year;
+    if (!expect(text, position, '-') || !readDigits(text, position, 2, time.month) || !expect(text, position, '-') ||
+        !readDigits(text, position, 2, time.day) || !expect(text, position, 'T') ||
+        !readDigits(text, position, 2, time.hour) || !expect(text, position, ':') ||
+        !readDigits(text, position, 2, time.minute) || !expect(text, position, ':') ||
+        !readDigits(text, position, 2, time.second))
+        return std::nullopt;
+    if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > daysInMonth(time.year, time.month) ||
+        time.hour > 23 || time.minute > 59 || time.second > 59)
+        return std::nullopt;
+    return time;
+}
+
 }  // namespace
 
 std::string formatISO8601(Date date) {
@@ -108,16 +139,8 @@ std::string formatISO8601(Date date) {
 
 std::optional<Date> parseISO8601(std::string_view text) {
     size_t position = 0;
-    int year, month, day, hour, minute, second;
-    if (!readDigits(text, position, 4, year) || !expect(text, position, '-') ||
-        !readDigits(text, position, 2, month) || !expect(text, position, '-') ||
-        !readDigits(text, position, 2, day) || !expect(text, position, 'T') ||
-        !readDigits(text, position, 2, hour) || !expect(text, position, ':') ||
-        !readDigits(text, position, 2, minute) || !expect(text, position, ':') ||
-        !readDigits(text, position, 2, second))
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return std::nullopt;
+    auto time = readCivilTime(text, position);
+    if (!time) return std::nullopt;
     double fraction = 0;
     if (position < text.size() && text[position] == '.') {
         ++position;
@@ -145,8 +168,14 @@ std::optional<Date> parseISO8601(std::string_view text) {
         return std::nullopt;
     }
     if (position != text.size()) return std::nullopt;
-    Date date = dateFromCivilUTC(CivilTime{year, month, day, hour, minute, second});
-    return Date{date.secondsSince1970 + fraction - offset};
+    return Date{dateFromCivilUTC(*time).secondsSince1970 + fraction - offset};
+}
+
+std::optional<Date> parseISO8601WholeSecondsUTC(std::string_view text) {
+    size_t position = 0;
+    auto time = readCivilTime(text, position);
+    if (!time || !expect(text, position, 'Z') || position != text.size()) return std::nullopt;
+    return dateFromCivilUTC(*time);
 }
 
 }  // namespace hoardwell

@@ -34,9 +34,12 @@ long long daysFromCivil(long long year, int month, int day);
 CivilTime civilTimeUTC(Date date);
 Date dateFromCivilUTC(const CivilTime& time);
 
-// "2026-12-16T12:09:41Z": whole seconds, UTC.
+// "2026-12-16T12:09:41Z": whole seconds, UTC; years beyond 9999 get more digits, years
+// before 1 a minus sign.
 std::string formatISO8601(Date date);
 // Accepts "YYYY-MM-DDTHH:MM:SS" with an optional fraction and "Z" or a "+HH:MM" offset.
 std::optional<Date> parseISO8601(std::string_view text);
+// Accepts exactly the form formatISO8601 writes.
+std::optional<Date> parseISO8601WholeSecondsUTC(std::string_view text);
 
 }  // namespace hoardwell

@@ -52,6 +52,11 @@ int reportProgress(void* context, curl_off_t expected, curl_off_t received, curl
 
 }  // namespace
 
+std::shared_ptr<const HttpClient> sharedCurlHttpClient() {
+    static const auto client = std::make_shared<const CurlHttpClient>();
+    return client;
+}
+
 HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
     initialiseCurlOnce();
     std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,5 +56,8 @@ class CurlHttpClient final : public HttpClient {
 public:
     HttpResponse get(const HttpRequest& request) const override;
 };
+
+// One CurlHttpClient for the whole process; it holds no state, so clients may share it.
+std::shared_ptr<const HttpClient> sharedCurlHttpClient();
 
 }  // namespace hoardwell

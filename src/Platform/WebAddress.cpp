@@ -17,14 +17,14 @@ bool isUnreserved(unsigned char c) {
            c == '_' || c == '~';
 }
 
-void appendEscaped(std::string& out, unsigned char c) {
+}  // namespace
+
+void appendPercentEscaped(std::string& out, unsigned char byte) {
     static constexpr char hex[] = "0123456789ABCDEF";
     out += '%';
-    out += hex[c >> 4];
-    out += hex[c & 0xF];
+    out += hex[byte >> 4];
+    out += hex[byte & 0xF];
 }
-
-}  // namespace
 
 bool isWebAddress(std::string_view text) {
     if (text.empty() || text.find('\0') != std::string_view::npos) return false;
@@ -48,7 +48,7 @@ std::string percentEncoded(std::string_view text) {
         if (isUnreserved(c))
             out += static_cast<char>(c);
         else
-            appendEscaped(out, c);
+            appendPercentEscaped(out, c);
     }
     return out;
 }
@@ -56,7 +56,7 @@ std::string percentEncoded(std::string_view text) {
 std::string pathSegment(std::string_view text) {
     if (!text.empty() && text.find_first_not_of('.') == std::string_view::npos) {
         std::string out;
-        for (unsigned char c : text) appendEscaped(out, c);
+        for (unsigned char c : text) appendPercentEscaped(out, c);
         return out;
     }
     return percentEncoded(text);

@@ -13,6 +13,9 @@ bool isWebAddress(std::string_view text);
 // one query value or one path segment.
 std::string percentEncoded(std::string_view text);
 
+// Appends one byte as "%XX" (upper-case hex digits).
+void appendPercentEscaped(std::string& out, unsigned char byte);
+
 // One path segment that cannot step out of the path it is appended to: percent-encoded, and
 // a segment of dots only ("." or "..") has its dots encoded too.
 std::string pathSegment(std::string_view text);

@@ -44,3 +44,13 @@ TEST(Date, ExtremeValuesDoNotCrash) {
     EXPECT_FALSE(formatISO8601(Date{-1e300}).empty());
     EXPECT_FALSE(formatISO8601(Date{std::numeric_limits<double>::quiet_NaN()}).empty());
 }
+
+TEST(Date, WholeSecondsFormReadsBackEveryWrittenDate) {
+    for (double seconds : {0.0, 951782400.0, -62135596800.0, -62198755200.0, 253402300800.0, 1e15})
+        EXPECT_EQ(parseISO8601WholeSecondsUTC(formatISO8601(Date{seconds})), Date{seconds}) << seconds;
+    for (const char* text : {"1970-01-01T00:00:00.5Z", "1970-01-01T01:00:00+01:00", "1970-01-01T00:00:00",
+                             "2026-02-29T00:00:00Z", "2026-12-16T12:00:60Z", "02026-12-16T12:00:00Z"})
+        EXPECT_FALSE(parseISO8601WholeSecondsUTC(text)) << text;
+    EXPECT_EQ(parseISO8601WholeSecondsUTC("2024-02-29T00:00:00Z"), Date{1709164800});
+    EXPECT_EQ(parseISO8601("10000-01-01T00:00:00Z"), Date{253402300800});
+}

@@ -3,25 +3,16 @@
 #include <chrono>
 #include <cmath>
 
+#include "Platform/WebAddress.h"
+
 namespace hoardwell::CacheFiles {
-
-namespace {
-
-void appendEscaped(std::string& out, unsigned char c) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    out += '%';
-    out += hex[c >> 4];
-    out += hex[c & 0xF];
-}
-
-}  // namespace
 
 std::string namePart(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
         if (c == '/' || c == '\\' || c == '%' || c < 0x20 || c == 0x7F)
-            appendEscaped(out, c);
+            appendPercentEscaped(out, c);
         else
             out += static_cast<char>(c);
     }

@@ -11,11 +11,6 @@ namespace hoardwell {
 
 namespace {
 
-std::shared_ptr<const HttpClient> sharedHttpClient() {
-    static const auto client = std::make_shared<const CurlHttpClient>();
-    return client;
-}
-
 std::string appendingPathComponent(std::string base, std::string_view component) {
     if (base.empty() || base.back() != '/') base += '/';
     base += component;
@@ -29,7 +24,7 @@ MarketClient::MarketClient(std::filesystem::path cacheDirectory, bool allowsNetw
       allowsNetwork(allowsNetwork),
       userAgent(std::move(userAgent)),
       baseURL(ServiceHosts::marketAPI() + "/api/forever/v1"),
-      session(sharedHttpClient()) {}
+      session(sharedCurlHttpClient()) {}
 
 const std::string& MarketClient::attributionURL() {
     static const std::string address = ServiceHosts::marketSite() + "/forever";

@@ -158,31 +158,27 @@ void forEachRow(std::string_view line, size_t start, size_t fieldCount, std::vec
     }
 }
 
-// Items by ID while the blocks are read: open addressing over positions in a list, so a
-// row costs a multiply and usually one probe. The result map is built once at the end,
-// at its final size.
+// Items by ID while the blocks are read. The items live in the result map from the start;
+// a table of open addressing over pointers to them finds an ID with a shift and usually
+// one probe, without the map's division and bucket chains. Map elements never move, so
+// the pointers stay good as the map grows.
 class ItemTable {
 public:
     TSMItem& operator[](int64_t id) {
-        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        if (2 * (items_.size() + 1) > slots_.size()) grow();
         size_t slot = home(id);
-        while (size_t entry = slots_[slot]) {
-            if (entries_[entry - 1].first == id) return entries_[entry - 1].second;
+        while (TSMItem* item = slots_[slot].item) {
+            if (slots_[slot].id == id) return *item;
             slot = (slot + 1) & (slots_.size() - 1);
         }
-        entries_.emplace_back(id, TSMItem{});
-        slots_[slot] = entries_.size();
-        return entries_.back().second;
+        TSMItem* item = &items_.try_emplace(id).first->second;
+        slots_[slot] = {id, item};
+        return *item;
     }
 
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return items_.empty(); }
 
-    std::unordered_map<int64_t, TSMItem> map() const {
-        std::unordered_map<int64_t, TSMItem> items;
-        items.reserve(entries_.size());
-        for (const auto& [id, item] : entries_) items.try_emplace(id, item);
-        return items;
-    }
+    std::unordered_map<int64_t, TSMItem> take() { return std::move(items_); }
 
 private:
     // Item IDs come mostly in runs of neighbours; keeping neighbours in neighbouring slots
@@ -195,16 +191,21 @@ private:
 
     void grow() {
         bits_ = slots_.empty() ? 10 : bits_ + 1;
-        slots_.assign(size_t{1} << bits_, 0);
-        for (size_t entry = 0; entry < entries_.size(); ++entry) {
-            size_t slot = home(entries_[entry].first);
-            while (slots_[slot]) slot = (slot + 1) & (slots_.size() - 1);
-            slots_[slot] = entry + 1;
+        slots_.assign(size_t{1} << bits_, Slot{});
+        items_.reserve(slots_.size() / 2);
+        for (auto& [id, item] : items_) {
+            size_t slot = home(id);
+            while (slots_[slot].item) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = {id, &item};
         }
     }
 
-    std::vector<std::pair<int64_t, TSMItem>> entries_;
-    std::vector<size_t> slots_;  // a position in entries_ plus one; 0 for a free slot
+    struct Slot {
+        int64_t id = 0;
+        TSMItem* item = nullptr;  // none for a free slot
+    };
+    std::unordered_map<int64_t, TSMItem> items_;
+    std::vector<Slot> slots_;
     unsigned bits_ = 0;
 };
 
@@ -477,7 +478,7 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
     prices.region = lowercased(region);
     prices.updatedAt = *realmTime;
     prices.regionUpdatedAt = regionTime;
-    prices.items = items.map();
+    prices.items = items.take();
     return prices;
 }
 

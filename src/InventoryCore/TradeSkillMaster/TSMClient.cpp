@@ -12,11 +12,6 @@ namespace hoardwell {
 
 namespace {
 
-std::shared_ptr<const HttpClient> sharedHttpClient() {
-    static const auto client = std::make_shared<const CurlHttpClient>();
-    return client;
-}
-
 // The stored entity tag, when it can be sent back as a header value.
 std::optional<std::string> storedEntityTag(const std::filesystem::path& file) {
     auto text = readFileIfPresent(file);
@@ -32,7 +27,7 @@ TSMClient::TSMClient(std::filesystem::path cacheDirectory, bool allowsNetwork, s
       allowsNetwork(allowsNetwork),
       userAgent(std::move(userAgent)),
       baseURL(ServiceHosts::tsmPrices() + "/forever"),
-      session(sharedHttpClient()) {}
+      session(sharedCurlHttpClient()) {}
 
 TSMPrices TSMClient::prices(const std::string& region, const std::string& realm) const {
     const std::string r = lowercased(region);
