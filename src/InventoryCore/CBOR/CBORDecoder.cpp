@@ -65,11 +65,7 @@ CBORValue CBORDecoder::item() {
     Head h = head();
     switch (h.majorType) {
         case 0:
-            if (!h.argument || *h.argument > maxInt64) fail(index_, "bad unsigned integer");
-            return CBORValue::integer(static_cast<int64_t>(*h.argument));
-        case 1:
-            if (!h.argument || *h.argument >= maxInt64) fail(index_, "bad negative integer");
-            return CBORValue::integer(-1 - static_cast<int64_t>(*h.argument));
+        case 1: return CBORValue::integer(integerAfterHead(h));
         case 2:
         case 3: {
             std::string joined;
@@ -109,6 +105,52 @@ CBORValue CBORDecoder::item() {
             leaveContainer();
             return tagged;
         }
+    }
+}
+
+std::optional<int64_t> CBORDecoder::integer() {
+    const uint8_t major = nextMajorType();
+    if (major > 1) return item().integer();
+    Head h = head();
+    return integerAfterHead(h);
+}
+
+void CBORDecoder::skip() {
+    const size_t start = index_;
+    if (nextMajorType() == 7) {
+        uint8_t info = static_cast<unsigned char>(bytes_[index_++]) & 0x1F;
+        simpleValue(info);
+        return;
+    }
+    Head h = head();
+    switch (h.majorType) {
+        case 0:
+        case 1: integerAfterHead(h); return;
+        case 2:
+        case 3: {
+            std::string joined;
+            stringAfterHead(h, joined);
+            return;
+        }
+        case 4:
+        case 5: {
+            enter(start);
+            // A map item is a key and a value; keys fail as values do.
+            const uint64_t itemsPerEntry = h.majorType == 5 ? 2 : 1;
+            if (h.argument) {
+                for (uint64_t i = 0; i < *h.argument; ++i)
+                    for (uint64_t j = 0; j < itemsPerEntry; ++j) skip();
+            } else {
+                while (!atBreak())
+                    for (uint64_t j = 0; j < itemsPerEntry; ++j) skip();
+            }
+            leaveContainer();
+            return;
+        }
+        default:
+            enter(start);
+            skip();
+            leaveContainer();
     }
 }
 
@@ -162,6 +204,15 @@ CBORDecoder::Head CBORDecoder::head() {
     Head h{static_cast<uint8_t>(initial >> 5), info, std::nullopt};
     if (info != indefinite) h.argument = argument(info);
     return h;
+}
+
+int64_t CBORDecoder::integerAfterHead(const Head& h) {
+    if (h.majorType == 0) {
+        if (!h.argument || *h.argument > maxInt64) fail(index_, "bad unsigned integer");
+        return static_cast<int64_t>(*h.argument);
+    }
+    if (!h.argument || *h.argument >= maxInt64) fail(index_, "bad negative integer");
+    return -1 - static_cast<int64_t>(*h.argument);
 }
 
 uint64_t CBORDecoder::argument(uint8_t info) {

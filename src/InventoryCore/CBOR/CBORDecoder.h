@@ -36,6 +36,10 @@ public:
     uint8_t nextMajorType() const;
     // The whole item at the read position.
     CBORValue item();
+    // The item at the read position as item().integer() gives it, without building it.
+    std::optional<int64_t> integer();
+    // Passes over the item at the read position, failing where item() would.
+    void skip();
 
     // Reads the head of a map (major type 5) at the read position: the number of pairs, or
     // nothing for an indefinite length. Counts one level of nesting until leaveContainer().
@@ -63,6 +67,7 @@ private:
     };
 
     Head head();
+    int64_t integerAfterHead(const Head& head);
     uint64_t argument(uint8_t info);
     std::string_view take(uint64_t length);
     std::string_view stringAfterHead(const Head& head, std::string& joined);

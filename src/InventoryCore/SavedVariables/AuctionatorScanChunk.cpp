@@ -14,7 +14,7 @@ namespace {
 
 using Entry = OwnScanPrices::Entry;
 
-constexpr uint8_t byteString = 2, textString = 3, mapType = 5, tagType = 6;
+constexpr uint8_t unsignedInteger = 0, negativeInteger = 1, byteString = 2, textString = 3, mapType = 5, tagType = 6;
 
 // Tags are dropped wherever a value stands; gives how many were entered.
 int skipTags(CBORDecoder& decoder) {
@@ -38,17 +38,26 @@ void forEachPair(CBORDecoder& decoder, ReadPair readPair) {
     decoder.leaveContainer();
 }
 
+// A day key as a number. Only ASCII signs and digits make a number, so a string key's bytes
+// are read as they stand: turning invalid UTF-8 into text could not make one.
+std::optional<int64_t> dayKey(CBORDecoder& decoder, std::string& storage) {
+    const uint8_t major = decoder.nextMajorType();
+    if (major == unsignedInteger || major == negativeInteger) return decoder.integer();
+    if (major == byteString || major == textString) return parseInt64(decoder.stringBytes(storage));
+    return parseInt64(decoder.key(storage));
+}
+
 DayMap dayMap(CBORDecoder& decoder) {
     DayMap days;
     int tags = skipTags(decoder);
     if (decoder.nextMajorType() != mapType) {
-        decoder.item();
+        decoder.skip();
     } else {
         std::string storage;
         std::optional<uint64_t> count = decoder.enterMap();
         auto readPair = [&] {
-            std::optional<int64_t> day = parseInt64(decoder.key(storage));
-            std::optional<int64_t> amount = decoder.item().integer();
+            std::optional<int64_t> day = dayKey(decoder, storage);
+            std::optional<int64_t> amount = decoder.integer();
             if (day && amount) days.insert_or_assign(*day, *amount);
         };
         if (count) {
@@ -64,25 +73,33 @@ DayMap dayMap(CBORDecoder& decoder) {
     return days;
 }
 
+// An item map's field name, good only for comparing with ASCII names: a string key's bytes
+// equal one of those exactly when its text does.
+std::string_view fieldName(CBORDecoder& decoder, std::string& storage) {
+    const uint8_t major = decoder.nextMajorType();
+    if (major == byteString || major == textString) return decoder.stringBytes(storage);
+    return decoder.key(storage);
+}
+
 // The item map at the read position, or nothing when the value there is no map.
 std::optional<Entry> entry(CBORDecoder& decoder) {
     int tags = skipTags(decoder);
     std::optional<Entry> result;
     if (decoder.nextMajorType() != mapType) {
-        decoder.item();
+        decoder.skip();
     } else {
         result.emplace();
         std::string storage;
         forEachPair(decoder, [&] {
-            std::string_view key = decoder.key(storage);
+            std::string_view key = fieldName(decoder, storage);
             if (key == "m")
-                result->latest = decoder.item().integer();
+                result->latest = decoder.integer();
             else if (key == "h")
                 result->history = dayMap(decoder);
             else if (key == "a")
                 result->available = dayMap(decoder);
             else
-                decoder.item();
+                decoder.skip();
         });
     }
     leave(decoder, tags);
@@ -125,7 +142,7 @@ void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries)
     CBORDecoder decoder(chunk);
     int tags = skipTags(decoder);
     if (decoder.nextMajorType() != mapType) {
-        decoder.item();
+        decoder.skip();
         return;
     }
     std::vector<std::pair<std::string, std::optional<Entry>>> items;
