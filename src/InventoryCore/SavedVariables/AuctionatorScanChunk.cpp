@@ -1,6 +1,7 @@
 #include "InventoryCore/SavedVariables/AuctionatorScanChunk.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,12 +39,24 @@ void forEachPair(CBORDecoder& decoder, ReadPair readPair) {
     decoder.leaveContainer();
 }
 
+// Day keys are short runs of digits; anything else is left to the general reader.
+std::optional<int64_t> dayNumber(std::string_view text) {
+    constexpr size_t safeDigits = 18;
+    if (text.empty() || text.size() > safeDigits) return parseInt64(text);
+    int64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return parseInt64(text);
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 // A day key as a number. Only ASCII signs and digits make a number, so a string key's bytes
 // are read as they stand: turning invalid UTF-8 into text could not make one.
 std::optional<int64_t> dayKey(CBORDecoder& decoder, std::string& storage) {
     const uint8_t major = decoder.nextMajorType();
     if (major == unsignedInteger || major == negativeInteger) return decoder.integer();
-    if (major == byteString || major == textString) return parseInt64(decoder.stringBytes(storage));
+    if (major == byteString || major == textString) return dayNumber(decoder.stringBytes(storage));
     return parseInt64(decoder.key(storage));
 }
 
@@ -92,14 +105,12 @@ std::optional<Entry> entry(CBORDecoder& decoder) {
         std::string storage;
         forEachPair(decoder, [&] {
             std::string_view key = fieldName(decoder, storage);
-            if (key == "m")
-                result->latest = decoder.integer();
-            else if (key == "h")
-                result->history = dayMap(decoder);
-            else if (key == "a")
-                result->available = dayMap(decoder);
-            else
-                decoder.skip();
+            switch (key.size() == 1 ? key.front() : '\0') {
+                case 'm': result->latest = decoder.integer(); break;
+                case 'h': result->history = dayMap(decoder); break;
+                case 'a': result->available = dayMap(decoder); break;
+                default: decoder.skip();
+            }
         });
     }
     leave(decoder, tags);
@@ -118,6 +129,24 @@ struct KeyOrder {
     uint64_t prefix;
     uint32_t index;
 };
+
+// Orders by prefix, keeping the given order among equal prefixes: one counting pass per
+// prefix byte, least significant first, skipping bytes that every key shares.
+void sortByPrefix(std::vector<KeyOrder>& order) {
+    constexpr size_t bytesPerPrefix = 8, byteValues = 256;
+    std::vector<std::array<uint32_t, byteValues>> counts(bytesPerPrefix);
+    for (const KeyOrder& key : order)
+        for (size_t b = 0; b < bytesPerPrefix; ++b) ++counts[b][key.prefix >> (8 * b) & 0xFF];
+    std::vector<KeyOrder> sorted(order.size());
+    for (size_t b = 0; b < bytesPerPrefix; ++b) {
+        std::array<uint32_t, byteValues>& count = counts[b];
+        if (std::ranges::find(count, static_cast<uint32_t>(order.size())) != count.end()) continue;
+        uint32_t start = 0;
+        for (uint32_t& c : count) start += std::exchange(c, start);
+        for (const KeyOrder& key : order) sorted[count[key.prefix >> (8 * b) & 0xFF]++] = key;
+        order.swap(sorted);
+    }
+}
 
 std::optional<Entry> itemValue(CBORDecoder& decoder, std::string_view chunk) {
     uint8_t major = decoder.nextMajorType();
@@ -167,11 +196,16 @@ void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries)
     // and decides, even when it is no item map.
     std::vector<KeyOrder> order(items.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = KeyOrder{keyPrefix(items[i].first), i};
-    std::sort(order.begin(), order.end(), [&](const KeyOrder& a, const KeyOrder& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        int compared = items[a.index].first.compare(items[b.index].first);
-        return compared != 0 ? compared < 0 : a.index < b.index;
-    });
+    sortByPrefix(order);
+    // Keys longer than the prefix may share it; their texts decide, then their order.
+    for (auto run = order.begin(); run != order.end();) {
+        auto runEnd = std::find_if(run, order.end(), [&](const KeyOrder& k) { return k.prefix != run->prefix; });
+        if (runEnd - run > 1)
+            std::stable_sort(run, runEnd, [&](const KeyOrder& a, const KeyOrder& b) {
+                return items[a.index].first < items[b.index].first;
+            });
+        run = runEnd;
+    }
     std::map<std::string, Entry> chunkEntries;
     for (size_t i = 0; i < order.size(); ++i) {
         auto& [key, value] = items[order[i].index];
