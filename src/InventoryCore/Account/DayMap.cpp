@@ -1,7 +1,5 @@
 #include "InventoryCore/Account/DayMap.h"
 
-#include <algorithm>
-
 namespace hoardwell {
 
 namespace {
@@ -11,25 +9,67 @@ bool dayBefore(const DayMap::value_type& pair, int64_t day) { return pair.first 
 }  // namespace
 
 DayMap::DayMap(std::initializer_list<value_type> pairs) {
-    days_.reserve(pairs.size());
+    reserve(pairs.size());
     for (const value_type& pair : pairs)
         if (!contains(pair.first)) insert_or_assign(pair.first, pair.second);
 }
 
+DayMap::DayMap(const DayMap& other) {
+    reserve(other.size_);
+    std::copy(other.begin(), other.end(), data());
+    size_ = other.size_;
+}
+
+DayMap::DayMap(DayMap&& other) noexcept { *this = std::move(other); }
+
+DayMap& DayMap::operator=(const DayMap& other) {
+    if (this != &other) *this = DayMap(other);
+    return *this;
+}
+
+DayMap& DayMap::operator=(DayMap&& other) noexcept {
+    if (this == &other) return *this;
+    heap_ = std::move(other.heap_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, inlineDays);
+    if (!heap_) inline_ = other.inline_;
+    return *this;
+}
+
 DayMap::const_iterator DayMap::find(int64_t day) const {
-    auto found = std::lower_bound(days_.begin(), days_.end(), day, dayBefore);
-    if (found == days_.end() || found->first != day) return end();
-    return days_.data() + (found - days_.begin());
+    const_iterator found = std::lower_bound(begin(), end(), day, dayBefore);
+    return found != end() && found->first == day ? found : end();
+}
+
+void DayMap::reserve(size_t count) {
+    if (count > capacity_) moveTo(count);
 }
 
 void DayMap::insert_or_assign(int64_t day, int64_t amount) { (*this)[day] = amount; }
 
 int64_t& DayMap::operator[](int64_t day) {
+    value_type* first = data();
     // Days mostly arrive in ascending order.
-    if (days_.empty() || days_.back().first < day) return days_.emplace_back(day, 0).second;
-    auto found = std::lower_bound(days_.begin(), days_.end(), day, dayBefore);
-    if (found == days_.end() || found->first != day) found = days_.insert(found, value_type(day, 0));
-    return found->second;
+    value_type* found = size_ == 0 || first[size_ - 1].first < day
+                            ? first + size_
+                            : std::lower_bound(first, first + size_, day, dayBefore);
+    if (found != first + size_ && found->first == day) return found->second;
+    const size_t position = static_cast<size_t>(found - first);
+    if (size_ == capacity_) {
+        moveTo(capacity_ * 2);
+        first = data();
+    }
+    std::move_backward(first + position, first + size_, first + size_ + 1);
+    first[position] = value_type(day, 0);
+    ++size_;
+    return first[position].second;
+}
+
+void DayMap::moveTo(size_t capacity) {
+    auto grown = std::make_unique<value_type[]>(capacity);
+    std::copy(begin(), end(), grown.get());
+    heap_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 }  // namespace hoardwell

@@ -49,3 +49,34 @@ TEST(DayMap, LooksUpLikeAMap) {
     EXPECT_EQ(days, (DayMap{{3, 31}, {4, 5}, {7, 70}}));
     EXPECT_NE(days, (DayMap{{3, 31}, {4, 5}}));
 }
+
+TEST(DayMap, CopiesAndMovesKeepTheirDays) {
+    const std::vector<std::vector<std::pair<int64_t, int64_t>>> cases = {
+        {},
+        {{2040, 100}},
+        {{2040, 100}, {2041, 90}},
+        {{2040, 100}, {2041, 90}, {2042, 80}, {2043, 70}, {2044, 60}},
+    };
+    for (const auto& pairs : cases) {
+        DayMap original;
+        for (auto [day, amount] : pairs) original[day] = amount;
+
+        DayMap copied(original);
+        EXPECT_EQ(pairsOf(copied), pairs);
+        copied[1] = 1;
+        EXPECT_EQ(pairsOf(original), pairs) << "a copy shares nothing with its source";
+
+        DayMap moved(std::move(copied));
+        EXPECT_EQ(moved.size(), pairs.size() + 1);
+        EXPECT_EQ(*moved.begin(), (std::pair<int64_t, int64_t>{1, 1}));
+
+        DayMap assigned{{7, 7}, {8, 8}, {9, 9}};
+        assigned = original;
+        EXPECT_EQ(pairsOf(assigned), pairs);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.size(), pairs.size() + 1);
+        assigned[3000] = 5;
+        EXPECT_EQ(assigned.rbegin()->first, 3000);
+        EXPECT_EQ(pairsOf(original), pairs);
+    }
+}
