@@ -13,10 +13,7 @@ namespace hoardwell {
 
 namespace {
 
-constexpr uint8_t breakByte = 0xFF;
-constexpr uint8_t indefinite = 31;
 constexpr size_t maxReservedItems = 65536;
-constexpr uint64_t maxInt64 = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 
 uint64_t bigEndian(std::string_view bytes) {
     uint64_t value = 0;
@@ -49,11 +46,6 @@ double CBORDecoder::halfFloat(uint16_t bits) {
         magnitude = std::ldexp(1.0 + fraction / 1024.0, exponent - 15);
     }
     return negative ? -magnitude : magnitude;
-}
-
-uint8_t CBORDecoder::nextMajorType() const {
-    if (index_ >= bytes_.size()) fail(bytes_.size(), "unexpected end");
-    return static_cast<uint8_t>(static_cast<unsigned char>(bytes_[index_]) >> 5);
 }
 
 CBORValue CBORDecoder::item() {
@@ -108,13 +100,6 @@ CBORValue CBORDecoder::item() {
     }
 }
 
-std::optional<int64_t> CBORDecoder::integer() {
-    const uint8_t major = nextMajorType();
-    if (major > 1) return item().integer();
-    Head h = head();
-    return integerAfterHead(h);
-}
-
 void CBORDecoder::skip() {
     const size_t start = index_;
     if (nextMajorType() == 7) {
@@ -154,24 +139,10 @@ void CBORDecoder::skip() {
     }
 }
 
-std::optional<uint64_t> CBORDecoder::enterMap() {
-    const size_t start = index_;
-    Head h = head();
-    enter(start);
-    return h.argument;
-}
-
 void CBORDecoder::enterTag() {
     const size_t start = index_;
     head();
     enter(start);
-}
-
-bool CBORDecoder::atBreak() {
-    if (index_ >= bytes_.size()) fail(bytes_.size(), "unexpected end");
-    if (static_cast<unsigned char>(bytes_[index_]) != breakByte) return false;
-    ++index_;
-    return true;
 }
 
 std::string CBORDecoder::key() {
@@ -192,31 +163,7 @@ std::string_view CBORDecoder::key(std::string& storage) {
     return storage;
 }
 
-std::string_view CBORDecoder::stringBytes(std::string& joined) {
-    Head h = head();
-    return stringAfterHead(h, joined);
-}
-
-CBORDecoder::Head CBORDecoder::head() {
-    if (index_ >= bytes_.size()) fail(bytes_.size(), "unexpected end");
-    const uint8_t initial = static_cast<unsigned char>(bytes_[index_++]);
-    const uint8_t info = initial & 0x1F;
-    Head h{static_cast<uint8_t>(initial >> 5), info, std::nullopt};
-    if (info != indefinite) h.argument = argument(info);
-    return h;
-}
-
-int64_t CBORDecoder::integerAfterHead(const Head& h) {
-    if (h.majorType == 0) {
-        if (!h.argument || *h.argument > maxInt64) fail(index_, "bad unsigned integer");
-        return static_cast<int64_t>(*h.argument);
-    }
-    if (!h.argument || *h.argument >= maxInt64) fail(index_, "bad negative integer");
-    return -1 - static_cast<int64_t>(*h.argument);
-}
-
-uint64_t CBORDecoder::argument(uint8_t info) {
-    if (info < 24) return info;
+uint64_t CBORDecoder::longArgument(uint8_t info) {
     if (info > 27) fail(index_, "reserved additional info " + integerText(info));
     const size_t length = size_t{1} << (info - 24);
     if (bytes_.size() - index_ < length) fail(index_, "truncated integer");
@@ -225,19 +172,11 @@ uint64_t CBORDecoder::argument(uint8_t info) {
     return value;
 }
 
-std::string_view CBORDecoder::take(uint64_t length) {
-    if (bytes_.size() - index_ < length) fail(index_, "truncated string");
-    std::string_view taken = bytes_.substr(index_, static_cast<size_t>(length));
-    index_ += static_cast<size_t>(length);
-    return taken;
-}
-
-std::string_view CBORDecoder::stringAfterHead(const Head& h, std::string& joined) {
-    if (h.argument) return take(*h.argument);
+std::string_view CBORDecoder::joinedChunks(std::string& joined) {
     joined.clear();
     while (!atBreak()) {
         const uint8_t info = static_cast<unsigned char>(bytes_[index_++]) & 0x1F;
-        if (info == indefinite) fail(index_, "nested indefinite");
+        if (info == indefiniteLength) fail(index_, "nested indefinite");
         joined.append(take(argument(info)));
     }
     return joined;
@@ -264,11 +203,16 @@ CBORValue CBORDecoder::simpleValue(uint8_t info) {
     }
 }
 
-void CBORDecoder::enter(size_t itemOffset) {
-    if (++depth_ > maxNestingDepth)
-        fail(itemOffset, "nesting deeper than " + integerText(maxNestingDepth) + " levels");
-}
-
 void CBORDecoder::fail(size_t offset, std::string message) const { throw CBORError(offset, std::move(message)); }
+
+void CBORDecoder::failAtEnd() const { fail(bytes_.size(), "unexpected end"); }
+
+void CBORDecoder::failBadInteger(const char* message) const { fail(index_, message); }
+
+void CBORDecoder::failTruncated(const char* message) const { fail(index_, message); }
+
+void CBORDecoder::failTooDeep(size_t itemOffset) const {
+    fail(itemOffset, "nesting deeper than " + integerText(maxNestingDepth) + " levels");
+}
 
 }  // namespace hoardwell

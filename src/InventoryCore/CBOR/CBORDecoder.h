@@ -33,23 +33,40 @@ public:
     size_t remaining() const { return bytes_.size() - index_; }
 
     // The major type of the item at the read position; fails at the end of the input.
-    uint8_t nextMajorType() const;
+    uint8_t nextMajorType() const {
+        if (index_ >= bytes_.size()) failAtEnd();
+        return static_cast<uint8_t>(static_cast<unsigned char>(bytes_[index_]) >> 5);
+    }
     // The whole item at the read position.
     CBORValue item();
     // The item at the read position as item().integer() gives it, without building it.
-    std::optional<int64_t> integer();
+    std::optional<int64_t> integer() {
+        if (nextMajorType() > 1) return item().integer();
+        Head h = head();
+        return integerAfterHead(h);
+    }
     // Passes over the item at the read position, failing where item() would.
     void skip();
 
     // Reads the head of a map (major type 5) at the read position: the number of pairs, or
     // nothing for an indefinite length. Counts one level of nesting until leaveContainer().
-    std::optional<uint64_t> enterMap();
+    std::optional<uint64_t> enterMap() {
+        const size_t start = index_;
+        Head h = head();
+        enter(start);
+        return h.argument;
+    }
     // Skips a tag head (major type 6) at the read position; counts one level of nesting.
     void enterTag();
     void leaveContainer() { --depth_; }
     // Inside an indefinite map or array: consumes the break byte when it stands at the read
     // position. Fails at the end of the input.
-    bool atBreak();
+    bool atBreak() {
+        if (index_ >= bytes_.size()) failAtEnd();
+        if (static_cast<unsigned char>(bytes_[index_]) != breakByte) return false;
+        ++index_;
+        return true;
+    }
     // One map key, turned into its text.
     std::string key();
     // The same text; it points into the input when the key is a valid UTF-8 string there,
@@ -57,23 +74,60 @@ public:
     std::string_view key(std::string& storage);
     // A byte or text string (major type 2 or 3) at the read position, its bytes as they are.
     // The result points into the input, or into joined when the string comes in chunks.
-    std::string_view stringBytes(std::string& joined);
+    std::string_view stringBytes(std::string& joined) {
+        Head h = head();
+        return stringAfterHead(h, joined);
+    }
 
 private:
+    static constexpr uint8_t breakByte = 0xFF;
+    static constexpr uint8_t indefiniteLength = 31;
+
     struct Head {
         uint8_t majorType;
         uint8_t info;
         std::optional<uint64_t> argument;  // nothing for an indefinite length
     };
 
-    Head head();
-    int64_t integerAfterHead(const Head& head);
-    uint64_t argument(uint8_t info);
-    std::string_view take(uint64_t length);
-    std::string_view stringAfterHead(const Head& head, std::string& joined);
+    Head head() {
+        if (index_ >= bytes_.size()) failAtEnd();
+        const uint8_t initial = static_cast<unsigned char>(bytes_[index_++]);
+        const uint8_t info = initial & 0x1F;
+        Head h{static_cast<uint8_t>(initial >> 5), info, std::nullopt};
+        if (info != indefiniteLength) h.argument = argument(info);
+        return h;
+    }
+    int64_t integerAfterHead(const Head& h) {
+        if (h.majorType == 0) {
+            if (!h.argument || *h.argument > maxInt64) failBadInteger("bad unsigned integer");
+            return static_cast<int64_t>(*h.argument);
+        }
+        if (!h.argument || *h.argument >= maxInt64) failBadInteger("bad negative integer");
+        return -1 - static_cast<int64_t>(*h.argument);
+    }
+    uint64_t argument(uint8_t info) { return info < 24 ? info : longArgument(info); }
+    uint64_t longArgument(uint8_t info);
+    std::string_view take(uint64_t length) {
+        if (bytes_.size() - index_ < length) failTruncated("truncated string");
+        std::string_view taken = bytes_.substr(index_, static_cast<size_t>(length));
+        index_ += static_cast<size_t>(length);
+        return taken;
+    }
+    std::string_view stringAfterHead(const Head& h, std::string& joined) {
+        return h.argument ? take(*h.argument) : joinedChunks(joined);
+    }
+    std::string_view joinedChunks(std::string& joined);
     CBORValue simpleValue(uint8_t info);
-    void enter(size_t itemOffset);
+    void enter(size_t itemOffset) {
+        if (++depth_ > maxNestingDepth) failTooDeep(itemOffset);
+    }
     [[noreturn]] void fail(size_t offset, std::string message) const;
+    [[noreturn]] void failAtEnd() const;
+    [[noreturn]] void failBadInteger(const char* message) const;
+    [[noreturn]] void failTruncated(const char* message) const;
+    [[noreturn]] void failTooDeep(size_t itemOffset) const;
+
+    static constexpr uint64_t maxInt64 = static_cast<uint64_t>(INT64_MAX);
 
     std::string_view bytes_;
     size_t index_ = 0;
