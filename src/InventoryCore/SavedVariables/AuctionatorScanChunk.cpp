@@ -209,7 +209,9 @@ void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries)
     std::map<std::string, Entry> chunkEntries;
     for (size_t i = 0; i < order.size(); ++i) {
         auto& [key, value] = items[order[i].index];
-        if (i + 1 < order.size() && items[order[i + 1].index].first == key) continue;
+        const bool overridden = i + 1 < order.size() && order[i + 1].prefix == order[i].prefix &&
+                                items[order[i + 1].index].first == key;
+        if (overridden) continue;
         if (value) chunkEntries.emplace_hint(chunkEntries.end(), std::move(key), std::move(*value));
     }
 
