@@ -163,15 +163,6 @@ std::string_view CBORDecoder::key(std::string& storage) {
     return storage;
 }
 
-uint64_t CBORDecoder::longArgument(uint8_t info) {
-    if (info > 27) fail(index_, "reserved additional info " + integerText(info));
-    const size_t length = size_t{1} << (info - 24);
-    if (bytes_.size() - index_ < length) fail(index_, "truncated integer");
-    uint64_t value = bigEndian(bytes_.substr(index_, length));
-    index_ += length;
-    return value;
-}
-
 std::string_view CBORDecoder::joinedChunks(std::string& joined) {
     joined.clear();
     while (!atBreak()) {
@@ -206,6 +197,11 @@ CBORValue CBORDecoder::simpleValue(uint8_t info) {
 void CBORDecoder::fail(size_t offset, std::string message) const { throw CBORError(offset, std::move(message)); }
 
 void CBORDecoder::failAtEnd() const { fail(bytes_.size(), "unexpected end"); }
+
+void CBORDecoder::failArgument(uint8_t info) const {
+    if (info > 27) fail(index_, "reserved additional info " + integerText(info));
+    fail(index_, "truncated integer");
+}
 
 void CBORDecoder::failBadInteger(const char* message) const { fail(index_, message); }
 

@@ -105,8 +105,15 @@ private:
         if (!h.argument || *h.argument >= maxInt64) failBadInteger("bad negative integer");
         return -1 - static_cast<int64_t>(*h.argument);
     }
-    uint64_t argument(uint8_t info) { return info < 24 ? info : longArgument(info); }
-    uint64_t longArgument(uint8_t info);
+    uint64_t argument(uint8_t info) {
+        if (info < 24) return info;
+        const size_t length = size_t{1} << ((info - 24) & 3);
+        if (info > 27 || bytes_.size() - index_ < length) failArgument(info);
+        uint64_t value = 0;
+        for (size_t i = 0; i < length; ++i) value = value << 8 | static_cast<unsigned char>(bytes_[index_ + i]);
+        index_ += length;
+        return value;
+    }
     std::string_view take(uint64_t length) {
         if (bytes_.size() - index_ < length) failTruncated("truncated string");
         std::string_view taken = bytes_.substr(index_, static_cast<size_t>(length));
@@ -123,6 +130,7 @@ private:
     }
     [[noreturn]] void fail(size_t offset, std::string message) const;
     [[noreturn]] void failAtEnd() const;
+    [[noreturn]] void failArgument(uint8_t info) const;
     [[noreturn]] void failBadInteger(const char* message) const;
     [[noreturn]] void failTruncated(const char* message) const;
     [[noreturn]] void failTooDeep(size_t itemOffset) const;

@@ -148,6 +148,13 @@ void sortByPrefix(std::vector<KeyOrder>& order) {
     }
 }
 
+template <typename T>
+void prefetch(const T& object) {
+    constexpr size_t cacheLine = 64;
+    const char* bytes = reinterpret_cast<const char*>(&object);
+    for (size_t offset = 0; offset < sizeof(T); offset += cacheLine) __builtin_prefetch(bytes + offset);
+}
+
 std::optional<Entry> itemValue(CBORDecoder& decoder, std::string_view chunk) {
     uint8_t major = decoder.nextMajorType();
     if (major != byteString && major != textString) return entry(decoder);
@@ -207,7 +214,10 @@ void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries)
         run = runEnd;
     }
     std::map<std::string, Entry> chunkEntries;
+    constexpr size_t lookAhead = 8;
     for (size_t i = 0; i < order.size(); ++i) {
+        // The items are visited in key order, which is no order in memory.
+        if (i + lookAhead < order.size()) prefetch(items[order[i + lookAhead].index]);
         auto& [key, value] = items[order[i].index];
         const bool overridden = i + 1 < order.size() && order[i + 1].prefix == order[i].prefix &&
                                 items[order[i + 1].index].first == key;
