@@ -12,60 +12,9 @@ using nlohmann::json;
 
 // MARK: dates
 
-namespace {
-
-bool isLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(long long year, int month) {
-    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
-bool readFixedDigits(std::string_view text, size_t& position, size_t count, int& value) {
-    if (position + count > text.size()) return false;
-    value = 0;
-    for (size_t i = 0; i < count; ++i) {
-        char c = text[position + i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    position += count;
-    return true;
-}
-
-bool expectChar(std::string_view text, size_t& position, char c) {
-    if (position >= text.size() || text[position] != c) return false;
-    ++position;
-    return true;
-}
-
-}  // namespace
-
 std::string snapshotDateText(Date date) { return formatISO8601(date); }
 
-std::optional<Date> parseSnapshotDate(std::string_view text) {
-    size_t position = 0;
-    const bool negativeYear = expectChar(text, position, '-');
-    const size_t yearStart = position;
-    while (position < text.size() && text[position] >= '0' && text[position] <= '9') ++position;
-    const size_t yearDigits = position - yearStart;
-    // Four digits, or more without a leading zero, as the writer gives them.
-    if (yearDigits < 4 || yearDigits > 15 || (yearDigits > 4 && text[yearStart] == '0')) return std::nullopt;
-    long long year = *parseInt64(text.substr(yearStart, yearDigits));
-    if (negativeYear) year = -year;
-    int month, day, hour, minute, second;
-    if (!expectChar(text, position, '-') || !readFixedDigits(text, position, 2, month) ||
-        !expectChar(text, position, '-') || !readFixedDigits(text, position, 2, day) ||
-        !expectChar(text, position, 'T') || !readFixedDigits(text, position, 2, hour) ||
-        !expectChar(text, position, ':') || !readFixedDigits(text, position, 2, minute) ||
-        !expectChar(text, position, ':') || !readFixedDigits(text, position, 2, second) ||
-        !expectChar(text, position, 'Z') || position != text.size())
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 59)
-        return std::nullopt;
-    return dateFromCivilUTC(CivilTime{year, month, day, hour, minute, second});
-}
+std::optional<Date> parseSnapshotDate(std::string_view text) { return parseISO8601WholeSecondsUTC(text); }
 
 // MARK: encoding
 
