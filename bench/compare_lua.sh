@@ -25,18 +25,19 @@ for file in "$realdata/retail-twistingnether/Syndicator.lua" "$realdata/classic-
 done
 files+=("$work/Generated.lua")
 
-# Best wall time in milliseconds over the runs.
+# Best wall time in milliseconds over the runs. Timed from python3 rather than with
+# date(1) around each run, which adds a shell fork and noise of its own.
 best_ms() {
-  local best=
-  for ((i = 0; i < runs; i++)); do
-    local start end elapsed
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    elapsed=$(( (end - start) / 1000 ))
-    if [[ -z $best || $elapsed -lt $best ]]; then best=$elapsed; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.2f", us / 1000 }'
+  python3 - "$runs" "$@" <<'PY'
+import subprocess, sys, time
+runs, command = int(sys.argv[1]), sys.argv[2:]
+best = float("inf")
+for _ in range(runs):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    best = min(best, time.perf_counter() - start)
+print(f"{best * 1000:.2f}")
+PY
 }
 
 # Peak resident memory in KB of one run.
