@@ -1,9 +1,9 @@
 #include "InventoryCore/Valuation/Valuator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "InventoryCore/Account/AuctionatorDay.h"
 #include "InventoryCore/Account/ItemLink.h"
