@@ -1,9 +1,9 @@
 #include "InventoryCore/Valuation/Valuator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "InventoryCore/Account/AuctionatorDay.h"
 #include "InventoryCore/Account/ItemLink.h"
@@ -112,6 +112,10 @@ struct ItemKeyHash {
 };
 
 constexpr uint32_t noGroup = UINT32_MAX;
+
+// Looking up the account's items in the tree-shaped tables of the addon data: with few items
+// each is looked up; with many, one walk over the table is cheaper than a descent per item.
+constexpr size_t indexWhenEntriesPerItemBelow = 4;
 
 struct Group {
     const InventoryRecord* record = nullptr;  // the first of its records
@@ -254,6 +258,26 @@ void prefetchInputs(const Group& group, const Pricing& pricing) {
     if (pricing.tsm != nullptr) prefetch(pricing.tsm);
 }
 
+void addVendorPrices(std::vector<Pricing>& pricings, const std::vector<Group>& groups,
+                     const std::map<int64_t, int64_t>& vendorPrices) {
+    if (vendorPrices.size() >= indexWhenEntriesPerItemBelow * groups.size()) {
+        for (size_t index = 0; index < groups.size(); ++index)
+            if (auto vendor = vendorPrices.find(groups[index].record->itemID); vendor != vendorPrices.end())
+                pricings[index].vendorPrice = vendor->second;
+        return;
+    }
+    FlatIndex<int64_t, IntegerHash> positions(vendorPrices.size());
+    std::vector<int64_t> prices;
+    prices.reserve(vendorPrices.size());
+    for (const auto& [itemID, price] : vendorPrices) {
+        positions.emplace(itemID, static_cast<uint32_t>(prices.size()));
+        prices.push_back(price);
+    }
+    for (size_t index = 0; index < groups.size(); ++index)
+        if (const uint32_t* position = positions.find(groups[index].record->itemID); position != nullptr)
+            pricings[index].vendorPrice = prices[*position];
+}
+
 // Every group's pricing. Each lookup runs over all groups before the next: the lookups of
 // neighbouring groups do not wait on each other then, so the processor overlaps their trips
 // to memory.
@@ -269,10 +293,7 @@ std::vector<Pricing> priceGroups(const Grouping& grouping,
             if (auto found = tsm->items.find(groups[index].record->itemID); found != tsm->items.end())
                 result[index].tsm = &found->second;
     }
-    const std::map<int64_t, int64_t>& vendorPrices = sources.account.vendorPrices;
-    for (size_t index = 0; index < groups.size(); ++index)
-        if (auto vendor = vendorPrices.find(groups[index].record->itemID); vendor != vendorPrices.end())
-            result[index].vendorPrice = vendor->second;
+    addVendorPrices(result, groups, sources.account.vendorPrices);
     for (size_t index = 0; index < groups.size(); ++index) {
         const Group& group = groups[index];
         Pricing& pricing = result[index];
@@ -368,13 +389,11 @@ std::optional<ItemKey> parseItemKey(std::string_view text) {
     return ItemKey{*itemID, *suffix, true};
 }
 
-// Each item key's entry in the own scans, or nullptr. With few items each key is looked up;
-// with many, one walk over the entries is cheaper than a tree descent per item.
+// Each item key's entry in the own scans, or nullptr.
 std::vector<const OwnScanPrices::Entry*> ownScanEntriesByKey(const OwnScanPrices* scans, const Grouping& grouping) {
     std::vector<const OwnScanPrices::Entry*> result(grouping.keys.size(), nullptr);
     if (scans == nullptr) return result;
-    constexpr size_t walkWhenEntriesPerKeyBelow = 4;
-    if (scans->entries.size() >= walkWhenEntriesPerKeyBelow * grouping.keys.size()) {
+    if (scans->entries.size() >= indexWhenEntriesPerItemBelow * grouping.keys.size()) {
         for (size_t index = 0; index < grouping.keys.size(); ++index)
             if (auto found = scans->entries.find(grouping.keys[index]); found != scans->entries.end())
                 result[index] = &found->second;

@@ -156,6 +156,20 @@ TEST(Valuator, OwnScanEntriesMatchTheItemKeyExactly) {
     }
 }
 
+TEST(Valuator, VendorPricesMatchTheItemIDWithFewAndWithManyPrices) {
+    const AccountData items = account({character("Brakka", {stack(7, 1), stack(7, 2, ItemPlace::bags), stack(9, 1)})});
+    for (int padding : {0, 100}) {
+        SCOPED_TRACE(padding);
+        AccountData data = items;
+        data.vendorPrices = {{7, 35}, {8, 40}};
+        for (int n = 0; n < padding; ++n) data.vendorPrices.emplace(900000 + n, 1);
+        const InventorySnapshot snapshot = value(data);
+        EXPECT_EQ(itemWithID(snapshot, "7").vendorPrice, 35);
+        EXPECT_EQ(itemWithID(snapshot, "7#bound").vendorPrice, 35);
+        EXPECT_EQ(itemWithID(snapshot, "9").vendorPrice, std::nullopt);
+    }
+}
+
 TEST(Valuator, PriceSourceOrder) {
     struct Case {
         const char* name;
