@@ -3,6 +3,10 @@
 
 add_library(hoardwell_warnings INTERFACE)
 target_compile_options(hoardwell_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 at -O3 reports std::string concatenation as overlapping copies (its bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(hoardwell_warnings INTERFACE -Wno-restrict)
+endif()
 
 function(hoardwell_module_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)

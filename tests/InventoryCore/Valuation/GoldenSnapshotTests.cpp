@@ -36,12 +36,11 @@ InventorySnapshot goldenSnapshot() {
                      "PLAYER/SavedVariables";
     const MarketSnapshot market = MarketDecoder::snapshot(readFile(fixtures / "items.json"));
     const MarketHistory history = MarketDecoder::history(readFile(fixtures / "history.json"));
-    TSMPrices tsm;
-    tsm.origin = TSMPrices::Origin::desktopApp;
-    tsm.realm = "twisting-nether";
-    tsm.region = "eu";
-    tsm.updatedAt = now.adding(-7200);
-    tsm.regionUpdatedAt = now.adding(-10800);
+    TSMPrices tsm{.origin = TSMPrices::Origin::desktopApp,
+                  .realm = "twisting-nether",
+                  .region = "eu",
+                  .updatedAt = now.adding(-7200),
+                  .regionUpdatedAt = now.adding(-10800)};
     tsm.items = {
         {2772, TSMItem{.marketValue = 2450, .minBuyout = 2400, .historical = 2380, .saleRate = 0.25, .soldPerDay = 35.5}},
         {14047, TSMItem{.marketValue = 1700, .regionMarketValue = 1650, .saleRate = 0.35, .soldPerDay = 120.4}},
