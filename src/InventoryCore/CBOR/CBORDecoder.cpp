@@ -203,9 +203,7 @@ void CBORDecoder::failArgument(uint8_t info) const {
     fail(index_, "truncated integer");
 }
 
-void CBORDecoder::failBadInteger(const char* message) const { fail(index_, message); }
-
-void CBORDecoder::failTruncated(const char* message) const { fail(index_, message); }
+void CBORDecoder::failHere(const char* message) const { fail(index_, message); }
 
 void CBORDecoder::failTooDeep(size_t itemOffset) const {
     fail(itemOffset, "nesting deeper than " + integerText(maxNestingDepth) + " levels");

@@ -99,10 +99,10 @@ private:
     }
     int64_t integerAfterHead(const Head& h) {
         if (h.majorType == 0) {
-            if (!h.argument || *h.argument > maxInt64) failBadInteger("bad unsigned integer");
+            if (!h.argument || *h.argument > maxInt64) failHere("bad unsigned integer");
             return static_cast<int64_t>(*h.argument);
         }
-        if (!h.argument || *h.argument >= maxInt64) failBadInteger("bad negative integer");
+        if (!h.argument || *h.argument >= maxInt64) failHere("bad negative integer");
         return -1 - static_cast<int64_t>(*h.argument);
     }
     uint64_t argument(uint8_t info) {
@@ -115,7 +115,7 @@ private:
         return value;
     }
     std::string_view take(uint64_t length) {
-        if (bytes_.size() - index_ < length) failTruncated("truncated string");
+        if (bytes_.size() - index_ < length) failHere("truncated string");
         std::string_view taken = bytes_.substr(index_, static_cast<size_t>(length));
         index_ += static_cast<size_t>(length);
         return taken;
@@ -131,8 +131,7 @@ private:
     [[noreturn]] void fail(size_t offset, std::string message) const;
     [[noreturn]] void failAtEnd() const;
     [[noreturn]] void failArgument(uint8_t info) const;
-    [[noreturn]] void failBadInteger(const char* message) const;
-    [[noreturn]] void failTruncated(const char* message) const;
+    [[noreturn]] void failHere(const char* message) const;
     [[noreturn]] void failTooDeep(size_t itemOffset) const;
 
     static constexpr uint64_t maxInt64 = static_cast<uint64_t>(INT64_MAX);
