@@ -1,25 +1,14 @@
 #pragma once
 
-#include <cstddef>
-#include <exception>
-#include <string>
+#include "InventoryCore/ByteOffsetError.h"
 
 namespace hoardwell {
 
 // "CBOR decode error at byte <offset>: <message>", the offset counted from the start of
 // the decoded bytes.
-class CBORError : public std::exception {
+class CBORError : public ByteOffsetError {
 public:
-    CBORError(size_t offset, std::string message);
-
-    size_t offset() const { return offset_; }
-    const std::string& message() const { return message_; }
-    const char* what() const noexcept override { return description_.c_str(); }
-
-private:
-    size_t offset_;
-    std::string message_;
-    std::string description_;
+    CBORError(size_t offset, std::string message) : ByteOffsetError("CBOR decode error", offset, std::move(message)) {}
 };
 
 }  // namespace hoardwell
