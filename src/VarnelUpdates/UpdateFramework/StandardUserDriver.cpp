@@ -26,6 +26,13 @@ QLabel* heading(QWidget* parent, const QString& value) {
     return label;
 }
 
+// A bar that only shows something is happening.
+QProgressBar* busyBar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    return bar;
+}
+
 QLabel* message(QWidget* parent, const QString& value) {
     auto* label = new QLabel(value, parent);
     label->setObjectName("message");
@@ -60,7 +67,7 @@ StandardUserDriver::StandardUserDriver(QObject* parent) : QObject(parent) {}
 
 StandardUserDriver::~StandardUserDriver() { dismiss(); }
 
-QDialog* StandardUserDriver::replaceDialog(const QString& objectName) {
+StandardUserDriver::NewDialog StandardUserDriver::replaceDialog(const QString& objectName, const QString& headingText) {
     dismiss();
     auto* dialog = new QDialog;
     dialog->setObjectName(objectName);
@@ -68,7 +75,9 @@ QDialog* StandardUserDriver::replaceDialog(const QString& objectName) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setMinimumWidth(420);
     dialog_ = dialog;
-    return dialog;
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(heading(dialog, headingText));
+    return {dialog, layout};
 }
 
 void StandardUserDriver::present() {
@@ -85,12 +94,8 @@ void StandardUserDriver::dismiss() {
 }
 
 void StandardUserDriver::showCheckingForUpdates(std::function<void()> cancel) {
-    auto* dialog = replaceDialog("checkingDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(heading(dialog, "Checking for updates…"));
-    auto* bar = new QProgressBar(dialog);
-    bar->setRange(0, 0);
-    layout->addWidget(bar);
+    auto [dialog, layout] = replaceDialog("checkingDialog", "Checking for updates…");
+    layout->addWidget(busyBar(dialog));
     auto* cancelButton = button(dialog, "Cancel", "cancelButton");
     layout->addLayout(buttonRow({}, {cancelButton}));
     connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -100,10 +105,8 @@ void StandardUserDriver::showCheckingForUpdates(std::function<void()> cancel) {
 
 void StandardUserDriver::showUpdateFound(const Bundle& host, const FeedItem& item,
                                          std::function<void(UpdateChoice)> reply) {
-    auto* dialog = replaceDialog("updateFoundDialog");
-    auto* layout = new QVBoxLayout(dialog);
     auto name = text(host.displayName());
-    layout->addWidget(heading(dialog, QString("A new version of %1 is available!").arg(name)));
+    auto [dialog, layout] = replaceDialog("updateFoundDialog", QString("A new version of %1 is available!").arg(name));
     auto current = host.shortVersion().empty() ? text(host.build()) : text(host.shortVersion());
     layout->addWidget(message(dialog, QString("%1 %2 is now available—you have %3. Would you like to install it now?")
                                           .arg(name, text(item.version), current)));
@@ -132,9 +135,7 @@ void StandardUserDriver::showUpdateFound(const Bundle& host, const FeedItem& ite
 }
 
 void StandardUserDriver::showDownloadStarted(std::function<void()> cancel) {
-    auto* dialog = replaceDialog("downloadDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(heading(dialog, "Downloading update…"));
+    auto [dialog, layout] = replaceDialog("downloadDialog", "Downloading update…");
     progress_ = new QProgressBar(dialog);
     progress_->setObjectName("downloadProgress");
     progress_->setRange(0, 0);
@@ -161,10 +162,8 @@ void StandardUserDriver::showDownloadProgress(uint64_t received, std::optional<u
 }
 
 void StandardUserDriver::showReadyToInstall(const Bundle& host, const FeedItem& item, std::function<void(bool)> reply) {
-    auto* dialog = replaceDialog("readyDialog");
-    auto* layout = new QVBoxLayout(dialog);
+    auto [dialog, layout] = replaceDialog("readyDialog", "Ready to Install");
     auto name = text(host.displayName());
-    layout->addWidget(heading(dialog, "Ready to Install"));
     layout->addWidget(message(dialog, QString("%1 %2 has been downloaded and verified. Install it and relaunch %1 now?")
                                           .arg(name, text(item.version))));
     auto* later = button(dialog, "Later", "laterButton");
@@ -181,19 +180,13 @@ void StandardUserDriver::showReadyToInstall(const Bundle& host, const FeedItem& 
 }
 
 void StandardUserDriver::showInstalling() {
-    auto* dialog = replaceDialog("installingDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(heading(dialog, "Installing update…"));
-    auto* bar = new QProgressBar(dialog);
-    bar->setRange(0, 0);
-    layout->addWidget(bar);
+    auto [dialog, layout] = replaceDialog("installingDialog", "Installing update…");
+    layout->addWidget(busyBar(dialog));
     present();
 }
 
 void StandardUserDriver::showUpToDate(const Bundle& host, std::function<void()> acknowledge) {
-    auto* dialog = replaceDialog("upToDateDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(heading(dialog, "You're up to date!"));
+    auto [dialog, layout] = replaceDialog("upToDateDialog", "You're up to date!");
     auto version = host.shortVersion().empty() ? text(host.build()) : text(host.shortVersion());
     layout->addWidget(message(
         dialog, QString("%1 %2 is currently the newest version available.").arg(text(host.displayName()), version)));
@@ -206,9 +199,7 @@ void StandardUserDriver::showUpToDate(const Bundle& host, std::function<void()> 
 }
 
 void StandardUserDriver::showError(const std::string& error, std::function<void()> acknowledge) {
-    auto* dialog = replaceDialog("errorDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(heading(dialog, "Update Error!"));
+    auto [dialog, layout] = replaceDialog("errorDialog", "Update Error!");
     layout->addWidget(message(dialog, text(error)));
     auto* ok = button(dialog, "OK", "okButton");
     ok->setDefault(true);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 #include "VarnelUpdates/UpdateFramework/UserDriver.h"
 
@@ -33,7 +34,12 @@ public:
     void dismiss() override;
 
 private:
-    QDialog* replaceDialog(const QString& objectName);
+    struct NewDialog {
+        QDialog* dialog;
+        QVBoxLayout* layout;
+    };
+    // Closes the dialog shown now and starts the next one with its heading.
+    NewDialog replaceDialog(const QString& objectName, const QString& headingText);
     void present();
 
     QPointer<QDialog> dialog_;
