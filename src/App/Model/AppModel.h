@@ -31,6 +31,13 @@ namespace hoardwell {
 class FolderWatcher;
 class SettingsStore;
 
+// What the model uses of the desktop and the disk, replaceable in tests.
+struct AppServices {
+    std::unique_ptr<AppShell> shell{};  // null: no window icon, the panel always cancels
+    // Reads one SavedVariables folder on a worker thread; empty: SavedVariablesReader::read.
+    std::function<AccountData(const std::filesystem::path& folder, Date now)> readAccount{};
+};
+
 // The application's one owner of state, on the main thread only. Views read its fields
 // and call its operations; every observed field has its own change signal, emitted only
 // on a real change (market on every assignment, overrides on every setOverride).
@@ -38,14 +45,6 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    // Reads one SavedVariables folder; runs on a worker thread. Tests replace it.
-    using AccountReader = std::function<AccountData(const std::filesystem::path& folder, Date now)>;
-
-    struct Services {
-        std::unique_ptr<AppShell> shell{};  // null: no window icon, the panel always cancels
-        AccountReader readAccount{};         // empty: SavedVariablesReader::read
-    };
-
     static constexpr std::array<std::pair<const char*, const char*>, 2> regions{
         {{"eu", "Europe"}, {"us", "Americas"}}};
     // 9 December 2026 at local midnight, Gregorian whatever the user's calendar.
@@ -53,7 +52,7 @@ public:
     // The assistant client configuration naming "<bundle>/Contents/Helpers/hoardwell-mcp".
     static std::string mcpConfiguration(const std::filesystem::path& bundle);
 
-    explicit AppModel(AppEnvironment environment, Services services = {}, QObject* parent = nullptr);
+    explicit AppModel(AppEnvironment environment, AppServices services = {}, QObject* parent = nullptr);
     ~AppModel() override;
 
     const AppEnvironment& environment() const { return environment_; }
@@ -121,7 +120,7 @@ signals:
 
 private:
     AppEnvironment environment_;
-    Services services_;
+    AppServices services_;
     std::unique_ptr<VarnelUpdater> updater_;
     std::unique_ptr<SettingsStore> defaults_;
 
