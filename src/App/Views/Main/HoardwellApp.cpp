@@ -1,0 +1,80 @@
+#include "App/Views/Main/HoardwellApp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "App/Shell/TerminationSignal.h"
+#include "App/Shell/WidgetShell.h"
+#include "App/Theme/ThemeScope.h"
+#include "App/Views/Main/AppCommands.h"
+#include "App/Views/Main/MainWindow.h"
+#include "App/Views/MenuBar/MenuBarExtra.h"
+#include "App/Views/Settings/SettingsWindow.h"
+
+namespace hoardwell {
+
+namespace {
+
+AppServices desktopServices() {
+    AppServices services;
+    services.shell = std::make_unique<WidgetShell>();
+    return services;
+}
+
+}  // namespace
+
+HoardwellApp::HoardwellApp() : HoardwellApp(AppEnvironment::production(), desktopServices()) {}
+
+HoardwellApp::HoardwellApp(AppEnvironment environment, AppServices services)
+    : model_(std::make_unique<AppModel>(std::move(environment), std::move(services))),
+      commands_(new AppCommands(*model_, [this] { openSettings(); }, this)),
+      menuBarExtra_(new MenuBarExtra(*model_, [this] { openMainWindow(); }, this)),
+      termination_(new TerminationSignal(this)) {
+    // Closing the last window quits only when no tray icon keeps the program reachable.
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &HoardwellApp::lastWindowClosed);
+}
+
+HoardwellApp::~HoardwellApp() {
+    delete mainWindow_;
+    delete settingsWindow_;
+}
+
+void HoardwellApp::openMainWindow() {
+    if (!mainWindow_) {
+        auto* window = new MainWindow(*model_, [this] { openSettings(); });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        new ThemeScope(window, *model_);
+        commands_->installMenus(window->menuBar());
+        if (lastWindowSize_) window->resize(*lastWindowSize_);
+        window->installEventFilter(this);
+        mainWindow_ = window;
+        window->show();
+        model_->start();
+    }
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void HoardwellApp::openSettings() {
+    if (!settingsWindow_) {
+        settingsWindow_ = new SettingsWindow(*model_);
+        new ThemeScope(settingsWindow_, *model_);
+        commands_->attachShortcuts(settingsWindow_);
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
+
+bool HoardwellApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == mainWindow_) lastWindowSize_ = mainWindow_->size();
+    return QObject::eventFilter(watched, event);
+}
+
+void HoardwellApp::lastWindowClosed() {
+    if (!menuBarExtra_->isShown()) QCoreApplication::quit();
+}
+
+}  // namespace hoardwell

@@ -1,0 +1,28 @@
+#include "App/Views/Main/ReadingView.h"
+
+#include <QVBoxLayout>
+
+#include "App/Theme/ThemeBackdrop.h"
+#include "App/Views/Main/BusySpinner.h"
+#include "App/Views/Main/ThemedLabel.h"
+
+namespace hoardwell {
+
+ReadingView::ReadingView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("detail.reading"));
+    auto* backdrop = new ThemeBackdrop(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(backdrop);
+
+    auto* column = new QVBoxLayout(backdrop);
+    column->setSpacing(10);
+    column->addStretch(1);
+    column->addWidget(new BusySpinner(28), 0, Qt::AlignHCenter);
+    auto* label = new ThemedLabel(QStringLiteral("Reading SavedVariables…"), &Theme::body);
+    label->setTextStyle(TextStyle::body);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+}  // namespace hoardwell

@@ -1,0 +1,88 @@
+#include "App/Views/Overview/OverviewView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "App/Model/AppModel.h"
+#include "App/Theme/ThemeBackdrop.h"
+#include "App/Views/Main/RoundedPanel.h"
+#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Overview/CharactersCard.h"
+#include "App/Views/Overview/OverviewTexts.h"
+#include "App/Views/Overview/PriceSourceCard.h"
+#include "App/Views/Overview/ValueTile.h"
+#include "App/Views/Overview/WarningsCard.h"
+
+namespace hoardwell {
+
+namespace {
+constexpr int columnMaximum = 980;
+}
+
+OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
+    setObjectName(QStringLiteral("overview"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* backdrop = new ThemeBackdrop(false);
+    auto* outer = new QHBoxLayout(backdrop);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget;
+    column->setMaximumWidth(columnMaximum);
+    outer->addWidget(column, 1, Qt::AlignLeft | Qt::AlignTop);
+    setWidget(backdrop);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setSpacing(16);
+
+    auto* tileRow = new QHBoxLayout;
+    tileRow->setSpacing(12);
+    tiles_ = {new ValueTile(QStringLiteral("Gold"), QStringLiteral("overview.gold")),
+              new ValueTile(QStringLiteral("Auction value"), QStringLiteral("overview.value")),
+              new ValueTile(QStringLiteral("Sell now"), QStringLiteral("overview.sell"),
+                            [this] { emit selectionChosen(SidebarItem::decision(Decision::sell)); }),
+              new ValueTile(QStringLiteral("Hold for raids"), QStringLiteral("overview.hold"),
+                            [this] { emit selectionChosen(SidebarItem::decision(Decision::hold)); })};
+    for (ValueTile* tile : tiles_) tileRow->addWidget(tile, 1);
+    layout->addLayout(tileRow);
+
+    cards_ = new QVBoxLayout;
+    cards_->setSpacing(16);
+    layout->addLayout(cards_);
+    layout->addStretch(1);
+}
+
+void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot) {
+    if (!snapshot || snapshot == snapshot_) return;
+    snapshot_ = std::move(snapshot);
+    const InventorySnapshot& shown = *snapshot_;
+    tiles_[0]->setValue(shown.gold());
+    tiles_[1]->setValue(shown.tradableValue());
+    tiles_[2]->setValue(shown.total(Decision::sell).value);
+    tiles_[3]->setValue(shown.total(Decision::hold).value);
+
+    while (QLayoutItem* item = cards_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Date now = model_.environment().fixedNow.value_or(Date::now());
+    if (!shown.warnings.empty()) cards_->addWidget(new WarningsCard(shown.warnings));
+    if (auto note = raidNoteText(shown, now)) {
+        auto* card = new RoundedPanel(&Theme::paper, 0.94, 12);
+        card->setObjectName(QStringLiteral("overview.raidNote"));
+        auto* box = new QVBoxLayout(card);
+        box->setContentsMargins(16, 16, 16, 16);
+        auto* text = new ThemedLabel(*note, &Theme::body);
+        text->setTextStyle(TextStyle::body);
+        text->setWordWrap(true);
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        box->addWidget(text);
+        cards_->addWidget(card);
+    }
+    cards_->addWidget(new CharactersCard(shown.characters));
+    cards_->addWidget(new PriceSourceCard(shown, now));
+}
+
+}  // namespace hoardwell
