@@ -1,14 +1,16 @@
 #include "App/Views/Main/MainWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
-#include <QToolButton>
+#include <cstdio>
 
+#include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
 #include "App/Theme/Theme.h"
 #include "App/Views/Inspector/ItemInspector.h"
@@ -19,7 +21,6 @@
 #include "App/Views/Main/Sidebar.h"
 #include "App/Views/Main/WelcomeView.h"
 #include "App/Views/Overview/OverviewView.h"
-#include "App/Format/QtText.h"
 
 namespace hoardwell {
 
@@ -89,6 +90,9 @@ MainWindow::MainWindow(AppModel& model, std::function<void()> openSettings, QWid
     connect(&model, &AppModel::isFetchingPricesChanged, this, &MainWindow::showToolbarState);
     showRoot();
     resizeContent(defaultContentSize);
+#ifdef HOARDWELL_STARTUP_MARKER
+    overview_->viewport()->installEventFilter(this);
+#endif
 }
 
 MainWindow::~MainWindow() = default;
@@ -134,6 +138,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         refresh_->setToolTip(refreshHelp(model_.nextPriceFetch(), Date::now()));
     if (event->type() == QEvent::PaletteChange && watched == toolbar_->widgetForAction(refresh_))
         showToolbarState();
+#ifdef HOARDWELL_STARTUP_MARKER
+    // Benchmark builds: the first painted overview ends the measured start-up.
+    if (event->type() == QEvent::Paint && watched == overview_->viewport() && model_.snapshot()) {
+        std::fputs("hoardwell: first snapshot shown\n", stderr);
+        QCoreApplication::quit();
+    }
+#endif
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <optional>
 #include <string_view>
@@ -40,3 +41,5 @@ private:
 };
 
 }  // namespace hoardwell
+
+Q_DECLARE_METATYPE(hoardwell::SidebarItem)

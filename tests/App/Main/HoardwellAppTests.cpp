@@ -1,0 +1,160 @@
+// The program object: its menu commands and shortcuts, the main window's close and reopen,
+// the Settings window, and quitting when the last window closes without a tray icon.
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "App/Support/LatchReader.h"
+#include "App/Support/ModelTestSupport.h"
+#include "App/Views/Main/AppCommands.h"
+#include "App/Views/Main/HoardwellApp.h"
+#include "App/Views/Main/MainWindow.h"
+#include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/UUID.h"
+
+using namespace hoardwell;
+using namespace hoardwell::apptest;
+
+namespace {
+
+struct AppRig {
+    testing::TemporaryFolder temporary;
+    std::filesystem::path accountFolder = SavedVariablesFixture::inGameRoot(temporary.path / "World of Warcraft");
+    SavedVariablesFixture account = hordeAccount(accountFolder);
+    LatchReader latch;
+    RecordingShell* shell = nullptr;
+    std::unique_ptr<HoardwellApp> app;
+
+    AppRig() {
+        account.writeAll();
+        AppServices services;
+        auto recording = std::make_unique<RecordingShell>();
+        shell = recording.get();
+        services.shell = std::move(recording);
+        services.readAccount = latch.reader();
+        app = std::make_unique<HoardwellApp>(isolatedEnvironment(temporary.path, "App-" + makeUUID()),
+                                             std::move(services));
+    }
+    ~AppRig() {
+        app.reset();
+        drainBackgroundWork();
+    }
+
+    bool settled() {
+        return QTest::qWaitFor([&] {
+            const AppModel& model = app->model();
+            return model.snapshot() && !model.isParsing() && !model.isFetchingPrices();
+        }, 20000);
+    }
+};
+
+QStringList titles(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+    return texts;
+}
+
+}  // namespace
+
+class HoardwellAppTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menusAndShortcuts() {
+        AppRig rig;
+        rig.app->openMainWindow();
+        QMenuBar* bar = rig.app->mainWindow()->menuBar();
+        QStringList menus;
+        for (const QAction* action : bar->actions()) menus << action->text();
+        QCOMPARE(menus, (QStringList{"Hoardwell", "File", "Inventory"}));
+        QCOMPARE(titles(bar->findChild<QMenu*>(QStringLiteral("menu.hoardwell"))),
+                 (QStringList{"Check for Updates…", "Settings…", "Quit Hoardwell"}));
+        QCOMPARE(titles(bar->findChild<QMenu*>(QStringLiteral("menu.file"))),
+                 (QStringList{"Choose SavedVariables Folder…"}));
+        QCOMPARE(titles(bar->findChild<QMenu*>(QStringLiteral("menu.inventory"))),
+                 (QStringList{"Read Files Again", "Refresh Prices"}));
+
+        AppCommands& commands = rig.app->commands();
+        const std::vector<std::pair<QAction*, QString>> shortcuts = {
+            {commands.chooseFolder(), "Ctrl+O"}, {commands.readFilesAgain(), "Ctrl+R"},
+            {commands.refreshPrices(), "Ctrl+Shift+R"}, {commands.settings(), "Ctrl+,"},
+            {commands.quit(), "Ctrl+Q"}, {commands.checkForUpdates(), ""}};
+        for (const auto& [action, text] : shortcuts) {
+            QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), text);
+            QCOMPARE(action->shortcutContext(), Qt::ApplicationShortcut);
+        }
+        // The updater never started (no network here), so it cannot check; the rest always can.
+        QVERIFY(!commands.checkForUpdates()->isEnabled());
+        for (QAction* action : {commands.chooseFolder(), commands.readFilesAgain(), commands.refreshPrices(),
+                                commands.settings(), commands.quit()})
+            QVERIFY(action->isEnabled());
+    }
+
+    void shortcutsRunTheirCommands() {
+        AppRig rig;
+        rig.app->openMainWindow();
+        MainWindow* window = rig.app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(rig.settled());
+        const int reads = rig.latch.started(rig.accountFolder);
+
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) == reads + 1; }));
+        // Pressed again while the read runs, it starts another.
+        rig.latch.hold(rig.accountFolder);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) >= reads + 3; }));
+        rig.latch.release(rig.accountFolder);
+
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(rig.shell->panelStarts.size(), size_t(1));
+
+        QVERIFY(!rig.app->settingsWindow());
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(rig.app->settingsWindow());
+        QVERIFY(rig.app->settingsWindow()->isVisible());
+        QVERIFY(rig.settled());
+    }
+
+    void closingAndReopeningStartsAfresh() {
+        AppRig rig;
+        rig.app->openMainWindow();
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.shell->dockIcons.size(), size_t(1));
+        rig.app->mainWindow()->select(SidebarItem::decision(Decision::vendor));
+        rig.app->mainWindow()->setSelectedItem(std::string("2772"));
+
+        // A tray icon would keep the program running; here it is the open Settings window.
+        rig.app->openSettings();
+        rig.app->mainWindow()->close();
+        QTRY_VERIFY(!rig.app->mainWindow());
+
+        rig.app->openMainWindow();
+        MainWindow* reopened = rig.app->mainWindow();
+        QVERIFY(reopened);
+        QCOMPARE(reopened->windowTitle(), QStringLiteral("Overview"));
+        QVERIFY(!reopened->selectedItem());
+        QVERIFY(!reopened->showInspector());
+        QCOMPARE(rig.shell->dockIcons.size(), size_t(2));
+        QVERIFY(rig.settled());
+        // The model, and with it the snapshot, outlived the window.
+        QVERIFY(rig.app->model().snapshot());
+    }
+
+    // Last: it runs the application's event loop until the program quits.
+    void closingTheLastWindowQuitsWithoutATrayIcon() {
+        AppRig rig;
+        rig.app->openMainWindow();
+        QVERIFY(rig.settled());
+        QTimer::singleShot(0, rig.app->mainWindow(), [&] { rig.app->mainWindow()->close(); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); });
+        QCOMPARE(QApplication::exec(), 0);
+    }
+};
+
+QTEST_MAIN(HoardwellAppTests)
+#include "HoardwellAppTests.moc"

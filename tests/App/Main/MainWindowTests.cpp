@@ -1,0 +1,246 @@
+// The main window against a real model on fixture folders: welcome card, reading, error and
+// overview states, the sidebar, the launch options, the inspector and the toolbar.
+
+#include <QAbstractButton>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include "App/Views/Inspector/ItemInspector.h"
+#include "App/Views/Items/ItemsView.h"
+#include "InventoryCore/SavedVariables/SavedVariablesError.h"
+#include "Main/MainWindowRig.h"
+
+using namespace hoardwell;
+using namespace hoardwell::apptest;
+
+namespace {
+
+bool isShown(QWidget* widget) { return widget != nullptr && widget->isVisible(); }
+
+QString itemIDOf(const AppModel& model, int64_t itemID) {
+    for (const auto& item : model.snapshot()->items)
+        if (item.itemID == itemID) return QString::fromStdString(item.id);
+    return {};
+}
+
+}  // namespace
+
+class MainWindowTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void welcomeCardUntilAFolderIsChosen() {
+        MainWindowRig rig;
+        std::filesystem::remove_all(rig.temporary.path / "World of Warcraft");
+        AppModel& model = rig.make();
+        QVERIFY(rig.startAndSettle());
+
+        QVERIFY(!model.folder());
+        QVERIFY(isShown(rig.find(QStringLiteral("welcome"))));
+        QVERIFY(!isShown(rig.find(QStringLiteral("sidebar"))));
+        QVERIFY(!rig.find<QToolBar>(QStringLiteral("main.toolbar"))->isVisible());
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Hoardwell"));
+
+        auto* choose = rig.find<QAbstractButton>(QStringLiteral("welcome.chooseFolder"));
+        QTest::mouseClick(choose, Qt::LeftButton);
+        QCOMPARE(rig.shell->panelStarts.size(), size_t(1));
+        QVERIFY(isShown(rig.find(QStringLiteral("welcome"))));
+
+        // A chosen folder replaces the card by the lists and reads it.
+        rig.shell->answer = rig.accountFolder;
+        rig.account.writeAll();
+        QTest::mouseClick(choose, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() != nullptr; }, 20000));
+        QVERIFY(isShown(rig.find(QStringLiteral("sidebar"))));
+        QVERIFY(!isShown(rig.find(QStringLiteral("welcome"))));
+        QVERIFY(isShown(rig.find(QStringLiteral("overview"))));
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
+    }
+
+    void readingThenOverview() {
+        MainWindowRig rig;
+        AppModel& model = rig.make();
+        rig.latch.hold(rig.accountFolder);
+        model.start();
+        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) == 1; }));
+        QCoreApplication::processEvents();
+
+        QVERIFY(isShown(rig.find(QStringLiteral("detail.reading"))));
+        QCOMPARE(rig.trailing(QStringLiteral("sidebar.all")), QString());
+        QCOMPARE(rig.trailing(QStringLiteral("sidebar.sell")), QString());
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("status.line"))->text(), QStringLiteral("Reading files…"));
+        QVERIFY(!rig.find(QStringLiteral("toolbar.reload"))->isEnabled());
+
+        rig.latch.release(rig.accountFolder);
+        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() && !model.isParsing() && !model.isFetchingPrices(); },
+                                20000));
+        QVERIFY(isShown(rig.find(QStringLiteral("overview"))));
+        QVERIFY(!isShown(rig.find(QStringLiteral("detail.reading"))));
+        QCOMPARE(rig.trailing(QStringLiteral("sidebar.all")), QString::number(model.snapshot()->items.size()));
+        QVERIFY(!rig.trailing(QStringLiteral("sidebar.soulbound")).isEmpty());
+        QVERIFY(rig.find<QLabel>(QStringLiteral("status.line"))->text().startsWith(QStringLiteral("Files read ")));
+        QVERIFY(rig.find(QStringLiteral("toolbar.reload"))->isEnabled());
+    }
+
+    void readErrorShownLiterally() {
+        MainWindowRig rig;
+        const std::string reason = "unexpected <b>bold</b> at byte 12";
+        AppModel& model = rig.make([&](AppEnvironment&, AppServices& services) {
+            services.readAccount = [reason](const std::filesystem::path&, Date) -> AccountData {
+                throw SavedVariablesError::unreadable("Syndicator.lua", reason);
+            };
+        });
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(model.parseError());
+
+        QWidget* error = rig.find(QStringLiteral("detail.error"));
+        QVERIFY(isShown(error));
+        const QString expected = QStringLiteral("Syndicator.lua could not be read: ") + QString::fromStdString(reason);
+        bool shownLiterally = false;
+        for (QLabel* label : error->findChildren<QLabel*>())
+            if (label->text() == expected && label->textFormat() == Qt::PlainText) shownLiterally = true;
+        QVERIFY2(shownLiterally, "the read error is shown as plain text with its angle brackets");
+        QVERIFY(isShown(rig.find(QStringLiteral("error.chooseFolder"))));
+        QTest::mouseClick(rig.find<QAbstractButton>(QStringLiteral("error.chooseFolder")), Qt::LeftButton);
+        QCOMPARE(rig.shell->panelStarts.size(), size_t(1));
+    }
+
+    void priceErrorAndLinks() {
+        MainWindowRig rig;
+        rig.make();
+        QVERIFY(rig.startAndSettle());
+        auto* priceError = rig.find<QLabel>(QStringLiteral("sidebar.priceError"));
+        QVERIFY(!priceError->isVisible());
+        QVERIFY(isShown(rig.find(QStringLiteral("sidebar.attribution"))));
+        // No TradeSkillMaster prices in the fixture account: no link to them.
+        QVERIFY(!isShown(rig.find(QStringLiteral("sidebar.tsmAttribution"))));
+    }
+
+    void launchSelection_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("settingsOpened");
+        QTest::newRow("a list") << "vendor" << "Vendor" << 0;
+        QTest::newRow("all items") << "all" << "All Items" << 0;
+        QTest::newRow("settings") << "settings" << "Overview" << 1;
+        QTest::newRow("no such list") << "auctions" << "Overview" << 0;
+    }
+    void launchSelection() {
+        QFETCH(QString, option);
+        QFETCH(QString, title);
+        QFETCH(int, settingsOpened);
+        MainWindowRig rig;
+        rig.make([&](AppEnvironment& environment, AppServices&) { environment.initialSidebar = option.toStdString(); });
+        QVERIFY(rig.startAndSettle());
+        QCOMPARE(rig.window->windowTitle(), title);
+        QCOMPARE(rig.window->selection().title(), title);
+        QCOMPARE(rig.settingsOpened, settingsOpened);
+    }
+
+    void launchItem() {
+        MainWindowRig rig;
+        AppModel& model = rig.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 2772; });
+        QVERIFY(rig.startAndSettle());
+        const QString ore = itemIDOf(model, 2772);
+        QVERIFY(!ore.isEmpty());
+        QCOMPARE(rig.window->selectedItem(), std::optional<std::string>(ore.toStdString()));
+        QVERIFY(rig.window->showInspector());
+
+        MainWindowRig other;
+        other.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 999999; });
+        QVERIFY(other.startAndSettle());
+        QVERIFY(!other.window->selectedItem());
+        QVERIFY(!other.window->showInspector());
+    }
+
+    void sidebarAndTilesChooseTheList() {
+        MainWindowRig rig;
+        rig.make();
+        QVERIFY(rig.startAndSettle());
+        auto* items = rig.window->findChild<ItemsView*>();
+        auto* toolbar = rig.find<QToolBar>(QStringLiteral("main.toolbar"));
+        QVERIFY(!items->searchField()->isVisible());
+
+        rig.clickRow(QStringLiteral("sidebar.hold"));
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Hold for raids"));
+        QVERIFY(items->isVisible());
+        QVERIFY(items->searchField()->isVisible());
+        QCOMPARE(items->searchField()->window(), toolbar->window());
+
+        rig.clickRow(QStringLiteral("sidebar.overview"));
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
+        QVERIFY(!items->searchField()->isVisible());
+
+        // A list without a selected row (Ctrl-click deselects it) shows the overview.
+        rig.clickRow(QStringLiteral("sidebar.all"));
+        auto* list = rig.find<SidebarList>(QStringLiteral("sidebar.list"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->row(QStringLiteral("sidebar.all"))).center());
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
+
+        // The Sell now tile opens its list; the Gold tile does nothing.
+        QWidget* gold = rig.find(QStringLiteral("overview.gold"))->parentWidget();
+        QTest::mouseClick(gold, Qt::LeftButton);
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
+        QWidget* sell = rig.find(QStringLiteral("overview.sell"))->parentWidget();
+        QTest::mouseClick(sell, Qt::LeftButton);
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Sell now"));
+        QCOMPARE(list->currentItem(), list->row(QStringLiteral("sidebar.sell")));
+    }
+
+    void inspectorFollowsTheItemSelection() {
+        MainWindowRig rig;
+        rig.make();
+        QVERIFY(rig.startAndSettle());
+        auto* items = rig.window->findChild<ItemsView*>();
+        auto* inspector = rig.window->findChild<ItemInspector*>();
+        auto* toggle = rig.find<QAbstractButton>(QStringLiteral("toolbar.inspector"));
+        QVERIFY(!inspector->isVisible());
+        QCOMPARE(toggle->toolTip(), QStringLiteral("Show item details"));
+
+        emit items->selectedItemChanged(std::string("2772"));
+        QVERIFY(inspector->isVisible());
+        QCOMPARE(toggle->toolTip(), QStringLiteral("Hide item details"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(!inspector->isVisible());
+        // Clearing the table's selection leaves the panel as it was; a new row opens it.
+        emit items->selectedItemChanged(std::nullopt);
+        QVERIFY(!inspector->isVisible());
+        QVERIFY(!rig.window->selectedItem());
+        emit items->selectedItemChanged(std::string("2589"));
+        QVERIFY(inspector->isVisible());
+        // Another list keeps the inspected item.
+        rig.clickRow(QStringLiteral("sidebar.keep"));
+        QCOMPARE(rig.window->selectedItem(), std::optional<std::string>("2589"));
+    }
+
+    void refreshHelpIsMadeWhenAsked() {
+        MainWindowRig rig;
+        rig.make();
+        QVERIFY(rig.startAndSettle());
+        QWidget* refresh = rig.find(QStringLiteral("toolbar.reload"));
+        QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), refresh->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(refresh, &ask);
+        // No market data held: nothing is due, so it offers to read and fetch.
+        QCOMPARE(refresh->toolTip(),
+                 QStringLiteral("Read the addon files again (this also happens by itself after /reload) and fetch the "
+                                "latest auction house prices."));
+    }
+
+    void contentSizes() {
+        MainWindowRig rig;
+        rig.make();
+        QWidget* content = rig.window->centralWidget();
+        QTRY_COMPARE(content->size(), QSize(1180, 760));
+        rig.window->resize(300, 200);
+        QTRY_VERIFY(content->width() >= 900 && content->height() >= 560);
+    }
+};
+
+QTEST_MAIN(MainWindowTests)
+#include "MainWindowTests.moc"

@@ -1,0 +1,5 @@
+app_qtest(Main/MainWindowTextsTests)
+app_qtest(Main/MainWindowTests)
+app_qtest(Main/HoardwellAppTests)
+app_qtest(Main/ProgramEndToEndTests)
+add_dependencies(ProgramEndToEndTests Hoardwell hoardwell-cli)
