@@ -53,6 +53,7 @@ private slots:
 
         // A chosen folder replaces the card by the lists and reads it.
         rig.shell->answer = rig.accountFolder;
+        std::filesystem::create_directories(rig.accountFolder);
         rig.account.writeAll();
         QTest::mouseClick(choose, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return model.snapshot() != nullptr; }, 20000));
