@@ -6,37 +6,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "App/Support/LatchReader.h"
-#include "App/Support/ModelTestSupport.h"
+#include "App/Main/MainWindowRig.h"
 #include "App/Views/Main/AppCommands.h"
 #include "App/Views/Main/HoardwellApp.h"
 #include "App/Views/Main/MainWindow.h"
 #include "App/Views/Settings/SettingsWindow.h"
-#include "Platform/UUID.h"
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;
 
 namespace {
 
-struct AppRig {
-    testing::TemporaryFolder temporary;
-    std::filesystem::path accountFolder = SavedVariablesFixture::inGameRoot(temporary.path / "World of Warcraft");
-    SavedVariablesFixture account = hordeAccount(accountFolder);
-    LatchReader latch;
-    RecordingShell* shell = nullptr;
-    std::unique_ptr<HoardwellApp> app;
+struct AppRig : AccountRig {
+    std::unique_ptr<HoardwellApp> app = std::make_unique<HoardwellApp>(environment("App"), services());
 
-    AppRig() {
-        account.writeAll();
-        AppServices services;
-        auto recording = std::make_unique<RecordingShell>();
-        shell = recording.get();
-        services.shell = std::move(recording);
-        services.readAccount = latch.reader();
-        app = std::make_unique<HoardwellApp>(isolatedEnvironment(temporary.path, "App-" + makeUUID()),
-                                             std::move(services));
-    }
     ~AppRig() {
         app.reset();
         drainBackgroundWork();

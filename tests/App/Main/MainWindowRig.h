@@ -15,19 +15,36 @@
 
 namespace hoardwell::apptest {
 
-// A main window on a model of its own: no network, a recording shell, a reader the test can
-// hold, and a Horde account in the game root unless the test empties it.
-struct MainWindowRig {
+// What a model of the program's own needs in a test: no network, a recording shell, a
+// reader the test can hold, and a Horde account in the game root.
+struct AccountRig {
     testing::TemporaryFolder temporary;
     std::filesystem::path accountFolder = SavedVariablesFixture::inGameRoot(temporary.path / "World of Warcraft");
     SavedVariablesFixture account = hordeAccount(accountFolder);
     LatchReader latch;
     RecordingShell* shell = nullptr;
+
+    AccountRig() { account.writeAll(); }
+
+    AppEnvironment environment(const std::string& suitePrefix) const {
+        return isolatedEnvironment(temporary.path, suitePrefix + "-" + makeUUID());
+    }
+    AppServices services() {
+        AppServices services;
+        auto recording = std::make_unique<RecordingShell>();
+        shell = recording.get();
+        services.shell = std::move(recording);
+        services.readAccount = latch.reader();
+        return services;
+    }
+};
+
+// A main window on a model of its own.
+struct MainWindowRig : AccountRig {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindow> window;
     int settingsOpened = 0;
 
-    MainWindowRig() { account.writeAll(); }
     ~MainWindowRig() {
         window.reset();
         model.reset();
@@ -35,12 +52,8 @@ struct MainWindowRig {
     }
 
     AppModel& make(const std::function<void(AppEnvironment&, AppServices&)>& adjust = {}) {
-        AppEnvironment environment = isolatedEnvironment(temporary.path, "Main-" + makeUUID());
-        AppServices services;
-        auto recording = std::make_unique<RecordingShell>();
-        shell = recording.get();
-        services.shell = std::move(recording);
-        services.readAccount = latch.reader();
+        AppEnvironment environment = this->environment("Main");
+        AppServices services = this->services();
         if (adjust) adjust(environment, services);
         model = std::make_unique<AppModel>(std::move(environment), std::move(services));
         window = std::make_unique<MainWindow>(*model, [this] { ++settingsOpened; });

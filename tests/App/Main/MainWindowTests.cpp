@@ -13,7 +13,7 @@
 #include "App/Views/Inspector/ItemInspector.h"
 #include "App/Views/Items/ItemsView.h"
 #include "InventoryCore/SavedVariables/SavedVariablesError.h"
-#include "Main/MainWindowRig.h"
+#include "App/Main/MainWindowRig.h"
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;

@@ -3,21 +3,15 @@
 #include <QVBoxLayout>
 
 #include "App/Model/AppModel.h"
-#include "App/Theme/ThemeBackdrop.h"
 #include "App/Views/Items/ContentUnavailableView.h"
+#include "App/Views/Main/BackdropColumn.h"
 #include "App/Views/Main/ProminentButton.h"
 
 namespace hoardwell {
 
 ReadErrorView::ReadErrorView(AppModel& model, QWidget* parent) : QWidget(parent), content_(new ContentUnavailableView) {
     setObjectName(QStringLiteral("detail.error"));
-    auto* backdrop = new ThemeBackdrop(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(backdrop);
-
-    auto* column = new QVBoxLayout(backdrop);
-    column->setContentsMargins(40, 40, 40, 40);
+    QVBoxLayout* column = backdropColumn(this, 40);
     column->setSpacing(14);
     column->addStretch(1);
     column->addWidget(content_);

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "App/Theme/ThemeBackdrop.h"
+#include "App/Views/Main/BackdropColumn.h"
 #include "App/Views/Main/BusySpinner.h"
 #include "App/Views/Main/ThemedLabel.h"
 
@@ -10,12 +10,7 @@ namespace hoardwell {
 
 ReadingView::ReadingView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("detail.reading"));
-    auto* backdrop = new ThemeBackdrop(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(backdrop);
-
-    auto* column = new QVBoxLayout(backdrop);
+    QVBoxLayout* column = backdropColumn(this, 40);
     column->setSpacing(10);
     column->addStretch(1);
     column->addWidget(new BusySpinner(28), 0, Qt::AlignHCenter);

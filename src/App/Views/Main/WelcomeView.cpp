@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "App/Model/AppModel.h"
-#include "App/Theme/ThemeBackdrop.h"
+#include "App/Views/Main/BackdropColumn.h"
 #include "App/Views/Main/ProminentButton.h"
 #include "App/Views/Main/RoundedPanel.h"
 #include "App/Views/Main/ThemedLabel.h"
@@ -20,12 +20,7 @@ constexpr int emblemSize = 96;
 
 WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), emblem_(new QLabel) {
     setObjectName(QStringLiteral("welcome"));
-    auto* backdrop = new ThemeBackdrop(false, this);
-    auto* outer = new QVBoxLayout(backdrop);
-    outer->setContentsMargins(40, 40, 40, 40);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(backdrop);
+    QVBoxLayout* outer = backdropColumn(this, 40);
 
     auto* card = new RoundedPanel(&Theme::paper, 0.9, 14);
     card->setMaximumWidth(560);
