@@ -40,6 +40,10 @@ HoardwellApp::~HoardwellApp() {
     delete settingsWindow_;
 }
 
+MainWindow* HoardwellApp::mainWindow() const { return mainWindow_; }
+
+SettingsWindow* HoardwellApp::settingsWindow() const { return settingsWindow_; }
+
 void HoardwellApp::openMainWindow() {
     if (!mainWindow_) {
         auto* window = new MainWindow(*model_, [this] { openSettings(); });

@@ -31,8 +31,8 @@ public:
 
     AppModel& model() { return *model_; }
     AppCommands& commands() { return *commands_; }
-    MainWindow* mainWindow() const { return mainWindow_; }
-    SettingsWindow* settingsWindow() const { return settingsWindow_; }
+    MainWindow* mainWindow() const;
+    SettingsWindow* settingsWindow() const;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
