@@ -12,6 +12,7 @@
 #include "App/Views/Overview/OverviewTexts.h"
 #include "App/Views/Overview/OverviewView.h"
 #include "App/Views/Overview/ValueTile.h"
+#include "InventoryCore/Valuation/Money.h"
 #include "Platform/UUID.h"
 #include "VarnelMotion/AnimatedNumber.h"
 #include "VarnelMotion/ReduceMotion.h"
