@@ -107,7 +107,7 @@ private slots:
         AppRig rig;
         rig.app->openMainWindow();
         QVERIFY(rig.settled());
-        QCOMPARE(rig.shell->dockIcons.size(), size_t(1));
+        QCOMPARE(rig.latch.started(rig.accountFolder), 1);
         rig.app->mainWindow()->select(SidebarItem::decision(Decision::vendor));
         rig.app->mainWindow()->setSelectedItem(std::string("2772"));
 
@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(reopened->windowTitle(), QStringLiteral("Overview"));
         QVERIFY(!reopened->selectedItem());
         QVERIFY(!reopened->showInspector());
-        QCOMPARE(rig.shell->dockIcons.size(), size_t(2));
+        // start() ran again: it reads the folder again.
+        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) == 2; }));
         QVERIFY(rig.settled());
         // The model, and with it the snapshot, outlived the window.
         QVERIFY(rig.app->model().snapshot());

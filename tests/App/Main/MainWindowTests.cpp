@@ -113,10 +113,14 @@ private slots:
 
     void priceErrorAndLinks() {
         MainWindowRig rig;
-        rig.make();
+        AppModel& model = rig.make();
         QVERIFY(rig.startAndSettle());
+        // Without network the market prices are missing, and the sidebar says so literally.
+        QVERIFY(model.priceError());
         auto* priceError = rig.find<QLabel>(QStringLiteral("sidebar.priceError"));
-        QVERIFY(!priceError->isVisible());
+        QVERIFY(priceError->isVisible());
+        QCOMPARE(priceError->text(), QString::fromStdString(*model.priceError()));
+        QCOMPARE(priceError->textFormat(), Qt::PlainText);
         QVERIFY(isShown(rig.find(QStringLiteral("sidebar.attribution"))));
         // No TradeSkillMaster prices in the fixture account: no link to them.
         QVERIFY(!isShown(rig.find(QStringLiteral("sidebar.tsmAttribution"))));
@@ -170,12 +174,13 @@ private slots:
         rig.clickRow(QStringLiteral("sidebar.hold"));
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Hold for raids"));
         QVERIFY(items->isVisible());
-        QVERIFY(items->searchField()->isVisible());
+        // The toolbar lays its widgets out when the event loop runs.
+        QTRY_VERIFY(items->searchField()->isVisible());
         QCOMPARE(items->searchField()->window(), toolbar->window());
 
         rig.clickRow(QStringLiteral("sidebar.overview"));
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
-        QVERIFY(!items->searchField()->isVisible());
+        QTRY_VERIFY(!items->searchField()->isVisible());
 
         // A list without a selected row (Ctrl-click deselects it) shows the overview.
         rig.clickRow(QStringLiteral("sidebar.all"));
@@ -237,7 +242,8 @@ private slots:
         MainWindowRig rig;
         rig.make();
         QWidget* content = rig.window->centralWidget();
-        QTRY_COMPARE(content->size(), QSize(1180, 760));
+        QTRY_COMPARE(content->width(), 1180);
+        QTRY_VERIFY(content->height() >= 760);
         rig.window->resize(300, 200);
         QTRY_VERIFY(content->width() >= 900 && content->height() >= 560);
     }

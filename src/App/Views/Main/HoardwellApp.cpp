@@ -50,7 +50,10 @@ void HoardwellApp::openMainWindow() {
         window->setAttribute(Qt::WA_DeleteOnClose);
         new ThemeScope(window, *model_);
         commands_->installMenus(window->menuBar());
-        if (lastWindowSize_) window->resize(*lastWindowSize_);
+        if (lastWindowSize_)
+            window->resize(*lastWindowSize_);
+        else
+            window->resizeContent(MainWindow::defaultContentSize);
         window->installEventFilter(this);
         mainWindow_ = window;
         window->show();

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -98,9 +98,9 @@ MainWindow::MainWindow(AppModel& model, std::function<void()> openSettings, QWid
 MainWindow::~MainWindow() = default;
 
 void MainWindow::resizeContent(QSize size) {
-    if (QLayout* frame = layout()) frame->activate();
-    const QSize chrome = QMainWindow::sizeHint() - root_->sizeHint();
-    resize(size + QSize(std::max(0, chrome.width()), std::max(0, chrome.height())));
+    // The toolbar counts even while the welcome card hides it, so the window keeps its size.
+    const int chrome = menuBar()->sizeHint().height() + toolbar_->sizeHint().height();
+    resize(size.width(), size.height() + chrome);
 }
 
 void MainWindow::buildToolbar() {

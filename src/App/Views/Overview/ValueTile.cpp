@@ -71,6 +71,14 @@ void ValueTile::paintEvent(QPaintEvent*) {
     }
 }
 
+void ValueTile::mousePressEvent(QMouseEvent* event) {
+    // Accepting the press is what brings the release here.
+    if (action_ && event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
 void ValueTile::mouseReleaseEvent(QMouseEvent* event) {
     if (action_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) action_();
     QWidget::mouseReleaseEvent(event);
