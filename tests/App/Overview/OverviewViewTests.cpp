@@ -39,10 +39,12 @@ struct OverviewRig {
         new ThemeScope(view.get(), *model);
         view->resize(1000, 800);
         view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
 
     void show(InventorySnapshot snapshot) {
         view->setSnapshot(std::make_shared<const InventorySnapshot>(std::move(snapshot)));
+        QCoreApplication::processEvents();
     }
 
     template <typename T = QWidget>

@@ -80,8 +80,12 @@ void ValueTile::mousePressEvent(QMouseEvent* event) {
 }
 
 void ValueTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (action_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) action_();
-    QWidget::mouseReleaseEvent(event);
+    if (!action_ || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (rect().contains(event->position().toPoint())) action_();
 }
 
 }  // namespace hoardwell
