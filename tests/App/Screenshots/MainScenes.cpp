@@ -2,11 +2,13 @@
 // demo account in both factions and appearances, and the window at its minimum size.
 
 #include <QApplication>
+#include <QMenuBar>
 
 #include "App/Model/AppModel.h"
 #include "App/Support/LatchReader.h"
 #include "App/Support/ModelTestSupport.h"
 #include "App/Theme/ThemeScope.h"
+#include "App/Views/Main/AppCommands.h"
 #include "App/Views/Main/MainWindow.h"
 #include "InventoryCore/SavedVariables/SavedVariablesError.h"
 #include "SceneRegistry.h"
@@ -26,6 +28,7 @@ constexpr Date demoNow{1796126400};
 struct SceneWindow {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<AppCommands> commands;
 
     SceneWindow(Shot& shot, Faction faction, bool withDemo, AppServices services = {}) {
         ReduceMotion::shared().setOverride(true);
@@ -45,9 +48,13 @@ struct SceneWindow {
         model->setFaction(faction);
         window = std::make_unique<MainWindow>(*model, [] {});
         new ThemeScope(window.get(), *model);
+        commands = std::make_unique<AppCommands>(*model, [] {});
+        commands->installMenus(window->menuBar());
+        window->resizeContent(MainWindow::defaultContentSize);
     }
     ~SceneWindow() {
         window.reset();
+        commands.reset();
         model.reset();
         apptest::drainBackgroundWork();
     }

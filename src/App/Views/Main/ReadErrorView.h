@@ -5,7 +5,7 @@
 namespace hoardwell {
 
 class AppModel;
-class ContentUnavailableView;
+class ThemedLabel;
 
 // The detail pane when the files could not be read and no snapshot is held: the read
 // error, shown literally, and a way to choose another folder.
@@ -15,10 +15,9 @@ public:
     explicit ReadErrorView(AppModel& model, QWidget* parent = nullptr);
 
     void setError(const QString& text);
-    QString error() const;
 
 private:
-    ContentUnavailableView* content_;
+    ThemedLabel* description_;
 };
 
 }  // namespace hoardwell

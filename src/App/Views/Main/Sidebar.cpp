@@ -84,7 +84,6 @@ QWidget* Sidebar::makeFooter() {
     status_->setObjectName(QStringLiteral("status.line"));
     status_->setTextStyle(TextStyle::callout);
     status_->setWordWrap(true);
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusRow->addWidget(spinner_, 0, Qt::AlignTop);
     statusRow->addWidget(status_, 1);
     column->addLayout(statusRow);
@@ -93,16 +92,17 @@ QWidget* Sidebar::makeFooter() {
     priceError_->setObjectName(QStringLiteral("sidebar.priceError"));
     priceError_->setTextStyle(TextStyle::callout);
     priceError_->setWordWrap(true);
-    priceError_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(priceError_);
 
     auto* attribution = new LinkLabel;
     attribution->setObjectName(QStringLiteral("sidebar.attribution"));
     attribution->setLink(qtText(MarketClient::attribution), qtText(MarketClient::attributionURL()));
+    attribution->setWordWrap(true);
     column->addWidget(attribution);
     tsmAttribution_ = new LinkLabel;
     tsmAttribution_->setObjectName(QStringLiteral("sidebar.tsmAttribution"));
     tsmAttribution_->setLink(qtText(TradeSkillMaster::attribution), qtText(TradeSkillMaster::attributionURL()));
+    tsmAttribution_->setWordWrap(true);
     column->addWidget(tsmAttribution_);
     return footer;
 }

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "App/Model/AppModel.h"
@@ -23,11 +24,10 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), em
     QVBoxLayout* outer = backdropColumn(this, 40);
 
     auto* card = new RoundedPanel(&Theme::paper, 0.9, 14);
-    card->setMaximumWidth(560);
+    card->setMaximumWidth(524);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(18);
-    column->setAlignment(Qt::AlignHCenter);
 
     emblem_->setFixedSize(emblemSize, emblemSize);
     column->addWidget(emblem_, 0, Qt::AlignHCenter);
@@ -45,8 +45,7 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), em
     explanation->setTextStyle(TextStyle::body);
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignCenter);
-    explanation->setMaximumWidth(460);
-    column->addWidget(explanation, 0, Qt::AlignHCenter);
+    column->addWidget(explanation);
 
     auto* path = new ThemedLabel(
         QStringLiteral("World of Warcraft › _forever_ › WTF › Account › your account › SavedVariables"), &Theme::muted);
@@ -62,8 +61,14 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), em
     connect(choose, &QPushButton::clicked, &model, [&model] { model.chooseFolderWithPanel(); });
     column->addWidget(choose, 0, Qt::AlignHCenter);
 
+    // Centred between stretches rather than by alignment, so the wrapped texts get the
+    // height they need at the card's real width.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
     showEmblem();
 }

@@ -66,7 +66,6 @@ CharactersCard::CharactersCard(const std::vector<CharacterSummary>& characters, 
         auto* professions = new ThemedLabel(professionsText(character), &Theme::body);
         professions->setTextStyle(TextStyle::body);
         professions->setWordWrap(true);
-        professions->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid->addWidget(professions, row, 3);
         ++row;
     }

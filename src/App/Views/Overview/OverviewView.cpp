@@ -30,7 +30,9 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(paren
     outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
     column->setMaximumWidth(columnMaximum);
-    outer->addWidget(column, 1, Qt::AlignLeft | Qt::AlignTop);
+    // The column fills the width up to its maximum; the rest stays to its right.
+    outer->addWidget(column, 1);
+    outer->addStretch(0);
     setWidget(backdrop);
 
     auto* layout = new QVBoxLayout(column);
@@ -77,7 +79,6 @@ void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot
         auto* text = new ThemedLabel(*note, &Theme::body);
         text->setTextStyle(TextStyle::body);
         text->setWordWrap(true);
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         box->addWidget(text);
         cards_->addWidget(card);
     }

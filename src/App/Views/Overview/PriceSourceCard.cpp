@@ -21,7 +21,6 @@ PriceSourceCard::PriceSourceCard(const InventorySnapshot& snapshot, Date now, QW
         auto* line = new ThemedLabel(text, &Theme::body);
         line->setTextStyle(TextStyle::callout);
         line->setWordWrap(true);
-        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(line);
     }
     auto addLink = [column](const QString& identifier, std::string_view text, const std::string& address) {

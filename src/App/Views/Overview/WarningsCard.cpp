@@ -5,7 +5,7 @@
 
 #include "App/Format/QtText.h"
 #include "App/Views/Main/ThemedLabel.h"
-#include "App/Views/Overview/SymbolLabel.h"
+#include "App/Views/Main/SymbolLabel.h"
 
 namespace hoardwell {
 
@@ -29,7 +29,6 @@ WarningsCard::WarningsCard(const std::vector<InventoryWarning>& warnings, QWidge
         auto* message = new ThemedLabel(qtText(warning.message), &Theme::ink);
         message->setTextStyle(TextStyle::body);
         message->setWordWrap(true);
-        message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(message, 1);
         column->addWidget(row);
     }

@@ -1,4 +1,4 @@
-#include "App/Views/Overview/SymbolLabel.h"
+#include "App/Views/Main/SymbolLabel.h"
 
 #include <QEvent>
 
