@@ -56,12 +56,9 @@ def main():
         shutil.copytree(os.path.join(root, "samples/demo/Prices"), os.path.join(support, "Prices"))
         folder = os.path.join(game_root, "_retail_/WTF/Account/DEMOACCOUNT/SavedVariables")
 
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
-                                 "-nolisten", "tcp"], pass_fds=[write_end])
-        os.close(write_end)
-        display = os.read(read_end, 32).decode().strip()
-        os.close(read_end)
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                stdout=subprocess.PIPE)
+        display = xvfb.stdout.readline().decode().strip()
 
         env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
