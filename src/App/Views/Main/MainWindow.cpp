@@ -91,7 +91,7 @@ MainWindow::MainWindow(AppModel& model, std::function<void()> openSettings, QWid
     showRoot();
     resizeContent(defaultContentSize);
 #ifdef HOARDWELL_STARTUP_MARKER
-    overview_->viewport()->installEventFilter(this);
+    overview_->widget()->installEventFilter(this);
 #endif
 }
 
@@ -140,7 +140,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         showToolbarState();
 #ifdef HOARDWELL_STARTUP_MARKER
     // Benchmark builds: the first painted overview ends the measured start-up.
-    if (event->type() == QEvent::Paint && watched == overview_->viewport() && model_.snapshot()) {
+    if (event->type() == QEvent::Paint && watched == overview_->widget() && model_.snapshot()) {
         std::fputs("hoardwell: first snapshot shown\n", stderr);
         QCoreApplication::quit();
     }
