@@ -19,6 +19,10 @@ URLError URLError::badServerResponse() {
     return URLError(URLErrorKind::badServerResponse, "The server returned an unexpected response.");
 }
 
+URLError URLError::responseTooLarge() {
+    return URLError(URLErrorKind::responseTooLarge, "The server sent more than expected.");
+}
+
 namespace {
 
 void initialiseCurlOnce() {
@@ -30,10 +34,16 @@ struct Transfer {
     const HttpRequest* request;
     std::string body;
     bool cancelled = false;
+    bool tooLarge = false;
 };
 
 size_t receiveBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
+    const auto& limit = transfer->request->maxBodyBytes;
+    if (limit && size * count > *limit - transfer->body.size()) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     transfer->body.append(data, size * count);
     return size * count;
 }
@@ -93,6 +103,7 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
     CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL) throw URLError::badURL();
     if (result != CURLE_OK) {
+        if (transfer.tooLarge) throw URLError::responseTooLarge();
         if (transfer.cancelled) throw URLError(URLErrorKind::transport, "The transfer was cancelled.");
         std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
         throw URLError(URLErrorKind::transport, text);

@@ -29,6 +29,8 @@ public:
         std::string body{};
         std::vector<std::pair<std::string, std::string>> headers{};
         double delaySeconds = 0;
+        // The body is sent again and again, chunked, until the client hangs up.
+        bool endless = false;
     };
     using Handler = std::function<Response(const Request&)>;
 
