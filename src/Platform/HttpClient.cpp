@@ -102,15 +102,18 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
 
     CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL) throw URLError::badURL();
-    if (result != CURLE_OK) {
+    HttpResponse response;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    // Callers read only the status of an unsuccessful answer, so a long error page cut at
+    // the limit is still that answer.
+    bool cutErrorPage = transfer.tooLarge && (response.status < 200 || response.status > 299);
+    if (result != CURLE_OK && !cutErrorPage) {
         if (transfer.tooLarge) throw URLError::responseTooLarge();
         if (transfer.cancelled) throw URLError(URLErrorKind::transport, "The transfer was cancelled.");
         std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
         throw URLError(URLErrorKind::transport, text);
     }
 
-    HttpResponse response;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(transfer.body);
     curl_header* etag = nullptr;
     if (curl_easy_header(curl, "ETag", 0, CURLH_HEADER, -1, &etag) == CURLHE_OK && etag && etag->value)

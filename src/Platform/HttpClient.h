@@ -37,7 +37,8 @@ struct HttpRequest {
     // returning false cancels the transfer.
     std::function<bool(uint64_t received, std::optional<uint64_t> expected)> progress{};
     // A body (as delivered, after any content decoding) longer than this ends the transfer
-    // with responseTooLarge as soon as it passes the limit.
+    // as soon as it passes the limit: with responseTooLarge for a successful (2xx) answer;
+    // any other answer is returned with its body cut at the limit.
     std::optional<uint64_t> maxBodyBytes{};
 };
 
