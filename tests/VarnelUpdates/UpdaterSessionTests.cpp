@@ -201,12 +201,12 @@ private slots:
         }
         case Fault::endlessArchive:
             stage.server.on("/Hoardwell-1.1.0.tar", [](const LocalHttpServer::Request&) {
-                return LocalHttpServer::Response{200, std::string(64 * 1024, '\0'), {}, 0, true};
+                return LocalHttpServer::Response{.body = std::string(64 * 1024, '\0'), .endless = true};
             });
             break;
         case Fault::endlessFeed:
             stage.server.on("/feed.json", [](const LocalHttpServer::Request&) {
-                return LocalHttpServer::Response{200, std::string(64 * 1024, ' '), {}, 0, true};
+                return LocalHttpServer::Response{.body = std::string(64 * 1024, ' '), .endless = true};
             });
             break;
         }
