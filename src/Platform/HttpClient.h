@@ -13,7 +13,7 @@ namespace hoardwell {
 
 // The URL-loading failures the price clients and the updater tell apart. Transport
 // failures (time-outs, refused connections, TLS) keep curl's own text.
-enum class URLErrorKind { notConnectedToInternet, badURL, badServerResponse, transport };
+enum class URLErrorKind { notConnectedToInternet, badURL, badServerResponse, transport, responseTooLarge };
 
 class URLError : public std::runtime_error {
 public:
@@ -21,6 +21,7 @@ public:
     static URLError notConnectedToInternet();
     static URLError badURL();
     static URLError badServerResponse();
+    static URLError responseTooLarge();
 
     URLErrorKind kind() const { return kind_; }
 
@@ -31,10 +32,16 @@ private:
 struct HttpRequest {
     std::string url{};
     std::vector<std::pair<std::string, std::string>> headers{};
+    // An idle limit: the request fails when no data arrives for this long, connecting
+    // included. A transfer that keeps moving runs on, up to ten minutes in all.
     double timeoutSeconds = 30;
     // Called as bytes arrive with the count so far and the announced length, if any;
     // returning false cancels the transfer.
     std::function<bool(uint64_t received, std::optional<uint64_t> expected)> progress{};
+    // A body (as delivered, after any content decoding) longer than this ends the transfer
+    // as soon as it passes the limit: with responseTooLarge for a successful (2xx) answer;
+    // any other answer is returned with its body cut at the limit.
+    std::optional<uint64_t> maxBodyBytes{};
 };
 
 struct HttpResponse {
@@ -51,7 +58,7 @@ public:
 };
 
 // libcurl: http and https only (redirects too, at most 10), no signals, the request's
-// time-out for the whole transfer. Throws URLError.
+// idle limit and a total limit of ten minutes. Throws URLError.
 class CurlHttpClient final : public HttpClient {
 public:
     HttpResponse get(const HttpRequest& request) const override;

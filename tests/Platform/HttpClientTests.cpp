@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Platform/HttpClient.h"
 #include "TestSupport/LocalHttpServer.h"
 
@@ -57,6 +59,38 @@ TEST(HttpClient, FailuresAreURLErrors) {
     }
 }
 
+TEST(HttpClient, TheTimeOutIsAnIdleLimit) {
+    using Clock = std::chrono::steady_clock;
+    auto secondsSince = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    constexpr double idle = 2;
+    LocalHttpServer server;
+    // A byte every quarter second: the whole body takes well past the idle limit.
+    server.on("/steady", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, "", {}, 0, std::vector<std::pair<double, std::string>>(12, {0.25, "x"})};
+    });
+    // One byte, then nothing for longer than the limit.
+    server.on("/stalled", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, "", {}, 0, {{0, "a"}, {5, "b"}}};
+    });
+    CurlHttpClient client;
+
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(client.get({server.baseURL() + "/steady", {}, idle}).body, std::string(12, 'x'));
+    EXPECT_GT(secondsSince(start), idle);
+
+    start = Clock::now();
+    try {
+        client.get({server.baseURL() + "/stalled", {}, idle});
+        ADD_FAILURE() << "a stalled transfer did not fail";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.kind(), URLErrorKind::transport);
+        EXPECT_STREQ(error.what(), "The request timed out.");
+    }
+    const double stalledFor = secondsSince(start);
+    EXPECT_GE(stalledFor, idle);
+    EXPECT_LT(stalledFor, 4.5) << "the stall was waited out";
+}
+
 TEST(HttpClient, ProgressCanCancel) {
     LocalHttpServer server;
     server.on("/big", [](const LocalHttpServer::Request&) {
@@ -66,4 +100,40 @@ TEST(HttpClient, ProgressCanCancel) {
     HttpRequest request{server.baseURL() + "/big"};
     request.progress = [](uint64_t received, std::optional<uint64_t>) { return received == 0; };
     EXPECT_THROW(client.get(request), URLError);
+}
+
+TEST(HttpClient, ABodyPastItsLimitEndsTheTransfer) {
+    LocalHttpServer server;
+    server.on("/sized", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, std::string(100'000, 'x'), {}, 0};
+    });
+    server.on("/endless", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{.body = std::string(64 * 1024, 'x'), .endless = true};
+    });
+    server.on("/missing", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{404, std::string(100'000, 'x'), {}, 0};
+    });
+    CurlHttpClient client;
+    HttpRequest exact{server.baseURL() + "/sized"};
+    exact.maxBodyBytes = 100'000;
+    EXPECT_EQ(client.get(exact).body.size(), 100'000u);
+
+    for (const char* path : {"/sized", "/endless"}) {
+        SCOPED_TRACE(path);
+        HttpRequest request{server.baseURL() + path};
+        request.maxBodyBytes = 99'999;
+        try {
+            client.get(request);
+            ADD_FAILURE() << "the transfer should have stopped";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.kind(), URLErrorKind::responseTooLarge);
+        }
+    }
+
+    // A long error page is still the error's answer.
+    HttpRequest missing{server.baseURL() + "/missing"};
+    missing.maxBodyBytes = 99'999;
+    auto answer = client.get(missing);
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_LE(answer.body.size(), 99'999u);
 }
