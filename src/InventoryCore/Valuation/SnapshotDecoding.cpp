@@ -645,6 +645,8 @@ InventorySnapshot readDocument(od::document& document, const Context& context) {
 
 InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view fileName, SnapshotReadOptions options) {
     const Context context{fileName, options};
+    // A byte order mark some editors write in front of UTF-8 text is not part of the JSON.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     try {
         od::parser parser;
         od::document document;

@@ -274,4 +274,44 @@ InventorySnapshot treeDecodeSnapshot(std::string_view text) {
     return snapshot;
 }
 
+namespace {
+
+struct Outcome {
+    std::optional<InventorySnapshot> snapshot;
+    std::string error;
+
+    bool isSyntaxError() const { return error.find(" is not valid JSON") != std::string::npos; }
+    std::string text() const { return snapshot ? "a snapshot" : error; }
+};
+
+template <typename Decode>
+Outcome outcomeOf(Decode decode) {
+    try {
+        return {decode(), {}};
+    } catch (const SnapshotDecodingError& error) {
+        return {std::nullopt, error.what()};
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> decodersDisagree(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    const Outcome streamed = outcomeOf([&] { return decodeSnapshot(text); });
+    const Outcome tree = outcomeOf([&] { return treeDecodeSnapshot(text); });
+    const bool deepNesting = streamed.error.find("levels deep") != std::string::npos;
+    std::string difference;
+    if (streamed.snapshot && tree.snapshot) {
+        if (*streamed.snapshot != *tree.snapshot) difference = "different snapshots";
+    } else if (streamed.snapshot || tree.snapshot) {
+        if (!deepNesting) difference = "one decoded, one failed";
+    } else if (streamed.isSyntaxError() != tree.isSyntaxError()) {
+        if (!deepNesting) difference = "different kinds of error";
+    } else if (!streamed.isSyntaxError() && streamed.error != tree.error) {
+        difference = "different texts";
+    }
+    if (difference.empty()) return std::nullopt;
+    return difference + "; streamed: " + streamed.text() + "; tree: " + tree.text();
+}
+
 }  // namespace hoardwell::testing
