@@ -1,5 +1,6 @@
 #include "Platform/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -77,11 +78,19 @@ int64_t saturatingMultiply(int64_t a, int64_t b) {
 }
 
 std::string shortestText(double value) {
+    // Plain digits from 1e-4 up to below 1e16 (and for zero), exponents outside, as the
+    // JSON writers people know do; the digits are the shortest that read back either way.
+    constexpr int smallestPlain = -4, firstExponential = 16;
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     std::string text(buffer, end);
-    if (text.find_first_of(".en") == std::string::npos) text += ".0";
+    const size_t e = text.find('e');
+    if (e == std::string::npos) return text;  // inf, nan
+    const std::optional<int64_t> exponent = parseInt64(std::string_view(text).substr(e + 1));
+    if (value != 0 && (!exponent || *exponent < smallestPlain || *exponent >= firstExponential)) return text;
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    text.assign(buffer, end);
+    if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
 
@@ -90,6 +99,19 @@ std::string integerText(int64_t value) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     (void)ec;
     return std::string(buffer, end);
+}
+
+std::string fixedText(double value, int decimals) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    // The largest double has 309 integer digits.
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                   std::clamp(decimals, 0, 60));
+    (void)ec;
+    std::string text(buffer, end);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
 }
 
 }  // namespace hoardwell
