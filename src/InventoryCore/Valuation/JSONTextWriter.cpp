@@ -109,20 +109,26 @@ void JSONTextWriter::string(std::string_view text) {
     appendJSONString(out_, text);
 }
 
-void JSONTextWriter::integer(int64_t value) {
-    beginValue();
+namespace {
+
+template <typename Integer>
+void appendDigits(std::string& out, Integer value) {
     char buffer[24];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     (void)ec;
-    out_.append(buffer, end);
+    out.append(buffer, end);
+}
+
+}  // namespace
+
+void JSONTextWriter::integer(int64_t value) {
+    beginValue();
+    appendDigits(out_, value);
 }
 
 void JSONTextWriter::unsignedInteger(uint64_t value) {
     beginValue();
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
-    out_.append(buffer, end);
+    appendDigits(out_, value);
 }
 
 void JSONTextWriter::real(double value) {
