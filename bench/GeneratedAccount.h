@@ -1,22 +1,26 @@
 #pragma once
 
-// A large generated account for the benchmarks: 50 characters holding 20,000 distinct
-// items, written as Syndicator.lua, Auctionator.lua and TradeSkillMaster.lua, with market
-// rows, TradeSkillMaster prices and fourteen days of price history.
+// The large account of the valuation benchmarks: 50 Horde characters on Twisting Nether
+// holding 20,000 distinct items, written as Syndicator.lua, Auctionator.lua and
+// TradeSkillMaster.lua, with a market, a history and TradeSkillMaster prices to value it by.
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
-#include "InventoryCore/Valuation/Valuator.h"
+#include "InventoryCore/Account/ItemPlace.h"
+#include "InventoryCore/Market/MarketHistory.h"
+#include "InventoryCore/Market/MarketSnapshot.h"
+#include "InventoryCore/TradeSkillMaster/TSMPrices.h"
+#include "Platform/Date.h"
 #include "Platform/Files.h"
 #include "Platform/Numbers.h"
 #include "Platform/UUID.h"
 
-namespace hoardwell::bench {
-
+namespace hoardwell::generated {
 
 inline constexpr int characterCount = 50;
 inline constexpr int64_t distinctItems = 20000;
@@ -24,7 +28,6 @@ inline constexpr int64_t ownItemsPerCharacter = distinctItems / characterCount; 
 inline constexpr int sharedRecordsPerCharacter = 100;
 inline constexpr int64_t marketRows = 30000;
 inline constexpr int64_t tsmItems = 80000;
-// Items with price history in the valuation benchmark's account.
 inline constexpr int64_t historyItems = 10000;
 inline constexpr int historyDays = 14;
 inline const Date now = Date::fromSeconds(1797422400);
@@ -226,25 +229,4 @@ inline const SavedVariablesFolder& savedVariables() {
     return generated;
 }
 
-struct Inputs {
-    AccountData account = SavedVariablesReader::read(savedVariables().folder, now);
-    MarketSnapshot market = generatedMarket();
-    MarketHistory history = generatedHistory();
-    TSMPrices tsm = generatedTSM();
-    HouseDetector::Choice choice{"twisting-nether", "Twisting Nether", 42, HouseDetector::Method::realmName()};
-    ValuationSettings settings{now.adding(10 * 86400), {{"17", Decision::keep}}, now};
-};
-
-inline const Inputs& inputs() {
-    static const Inputs shared;
-    return shared;
-}
-
-// The account valued with history for the first `itemsWithHistory` items.
-inline InventorySnapshot generatedSnapshot(int64_t itemsWithHistory = historyItems) {
-    const Inputs& in = inputs();
-    const MarketHistory history = generatedHistory(itemsWithHistory);
-    return Valuator::snapshot(in.account, &in.market, &history, &in.tsm, &in.choice, in.settings);
-}
-
-}  // namespace hoardwell::bench
+}  // namespace hoardwell::generated

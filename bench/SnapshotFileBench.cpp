@@ -7,11 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "GeneratedAccount.h"
+#include "GeneratedSnapshot.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
 
 using namespace hoardwell;
-using namespace hoardwell::bench;
+using namespace hoardwell::generated;
 
 namespace {
 
