@@ -70,22 +70,26 @@ void MenuBarExtra::showIcon() {
 
 void MenuBarExtra::rebuildMenu() {
     menu_->clear();
-    const auto& snapshot = model_.snapshot();
-    for (const MenuBarEntry& entry : menuBarEntries(snapshot.get())) {
+    fill(*menu_, menuBarEntries(model_.snapshot().get()), [this](MenuBarEntry::Command command) { perform(command); });
+}
+
+void MenuBarExtra::fill(QMenu& menu, const std::vector<MenuBarEntry>& entries,
+                        const std::function<void(MenuBarEntry::Command)>& perform) {
+    for (const MenuBarEntry& entry : entries) {
         if (entry.separator) {
-            menu_->addSeparator();
+            menu.addSeparator();
             continue;
         }
         // Menu texts treat '&' as a mnemonic mark; data texts mean it literally.
         QString text = entry.text;
-        QAction* action = menu_->addAction(text.replace(u'&', QStringLiteral("&&")));
+        QAction* action = menu.addAction(text.replace(u'&', QStringLiteral("&&")));
         action->setEnabled(entry.enabled);
         if (entry.command == MenuBarEntry::Command::quit) {
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
             action->setShortcutVisibleInContextMenu(true);
         }
         const auto command = entry.command;
-        connect(action, &QAction::triggered, this, [this, command] { perform(command); });
+        QObject::connect(action, &QAction::triggered, &menu, [perform, command] { perform(command); });
     }
 }
 

@@ -29,6 +29,9 @@ public:
     QMenu& menu() const { return *menu_; }
     // Runs what a menu line does.
     void perform(MenuBarEntry::Command command);
+    // Fills a menu with the entries; choosing one hands its command to `perform`.
+    static void fill(QMenu& menu, const std::vector<MenuBarEntry>& entries,
+                     const std::function<void(MenuBarEntry::Command)>& perform);
 
 private:
     void showVisibility();

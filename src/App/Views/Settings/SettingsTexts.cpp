@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "App/Format/DateText.h"
 #include "InventoryCore/Valuation/Valuator.h"
 
 namespace hoardwell::SettingsTexts {
