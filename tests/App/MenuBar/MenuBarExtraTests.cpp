@@ -4,7 +4,7 @@
 
 #include "App/Views/MenuBar/MenuBarExtra.h"
 #include "InventoryCore/Valuation/Money.h"
-#include "Support/DemoModel.h"
+#include "App/Support/DemoModel.h"
 
 using namespace hoardwell;
 using apptest::DemoModel;
@@ -17,7 +17,7 @@ QStringList actionTexts(const QMenu& menu) {
     return texts;
 }
 
-QImage iconImage(const QSystemTrayIcon& tray) { return tray.icon().pixmap(QSize(64, 22)).toImage(); }
+QImage iconImage(const QSystemTrayIcon& tray) { return tray.icon().pixmap(QSize(64, 64)).toImage(); }
 
 }  // namespace
 

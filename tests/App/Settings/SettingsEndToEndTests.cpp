@@ -9,7 +9,7 @@
 
 #include "App/Views/Settings/SettingsWindow.h"
 #include "InventoryCore/Valuation/SnapshotStore.h"
-#include "Support/DemoModel.h"
+#include "App/Support/DemoModel.h"
 
 using namespace hoardwell;
 using apptest::DemoModel;
@@ -40,6 +40,9 @@ std::optional<Date> writtenRaidDate(const DemoModel& demo) {
         return std::nullopt;
     }
 }
+
+// A switch takes clicks on its box and label only, not on the rest of its row.
+void toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
 Date localMidnight(QDate day) { return Date::fromSeconds(double(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch())); }
 
@@ -105,11 +108,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         auto* raidSwitch = find<QCheckBox>(window, "settings.raidSwitch");
-        QTest::mouseClick(raidSwitch, Qt::LeftButton);
+        toggle(raidSwitch);
         QCOMPARE(stored(demo.model(), QStringLiteral("raidDateCleared")).toString(), QStringLiteral("true"));
         QTRY_VERIFY_WITH_TIMEOUT(!writtenRaidDate(demo) && QFile::exists(QString::fromStdString(demo.snapshotFile().string())), 10000);
 
-        QTest::mouseClick(raidSwitch, Qt::LeftButton);
+        toggle(raidSwitch);
         auto* picker = find<QDateEdit>(window, "settings.raidDate");
         picker->setDate(QDate(2026, 12, 20));
         const Date chosen = localMidnight(QDate(2026, 12, 20));
@@ -118,7 +121,7 @@ private slots:
                  qint64(chosen.secondsSince1970));
         QTRY_COMPARE_WITH_TIMEOUT(writtenRaidDate(demo), std::optional(chosen), 10000);
 
-        QTest::mouseClick(find<QCheckBox>(window, "settings.menuBarSwitch"), Qt::LeftButton);
+        toggle(find<QCheckBox>(window, "settings.menuBarSwitch"));
         QCOMPARE(stored(demo.model(), QStringLiteral("showMenuBarExtra")).toString(), QStringLiteral("false"));
     }
 };

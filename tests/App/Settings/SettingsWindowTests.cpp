@@ -11,6 +11,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Views/Settings/FactionChoice.h"
+#include "App/Views/Settings/PathLabel.h"
 #include "App/Views/Settings/SettingsTexts.h"
 #include "App/Views/Settings/SettingsWindow.h"
 
@@ -44,6 +45,9 @@ QVariant stored(const AppModel& model, const QString& key) {
 
 void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+// A switch takes clicks on its box and label only, not on the rest of its row.
+void toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
 }  // namespace
 
 class SettingsWindowTests : public QObject {
@@ -70,13 +74,27 @@ private slots:
     }
 
     void withoutFolderThePathReadsNotChosen() {
-        QCOMPARE(find<QLabel>(*window_, "settings.folderPath")->text(), QStringLiteral("Not chosen"));
+        QCOMPARE(find<PathLabel>(*window_, "settings.folderPath")->text(), QStringLiteral("Not chosen"));
     }
 
     void chosenFolderShowsItsPath() {
         model_->choose("/srv/wow/WTF/Account/ME/SavedVariables");
-        QCOMPARE(find<QLabel>(*window_, "settings.folderPath")->text(),
+        QCOMPARE(find<PathLabel>(*window_, "settings.folderPath")->text(),
                  QStringLiteral("/srv/wow/WTF/Account/ME/SavedVariables"));
+    }
+
+    void longFolderTakesTwoLinesAndLosesItsMiddle() {
+        const QString deep = QStringLiteral("/home/player/.wine/drive_c/Program Files (x86)/World of Warcraft/_retail_/WTF/"
+                                            "Account/A_VERY_LONG_ACCOUNT_NAME_THAT_GOES_ON/SavedVariables");
+        model_->choose((deep + deep).toStdString());
+        auto* label = find<PathLabel>(*window_, "settings.folderPath");
+        const QStringList lines = label->text().split(QChar::LineSeparator);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(label->text().contains(QChar(0x2026)));
+        QVERIFY(label->text().startsWith(QStringLiteral("/home/player/")));
+        QVERIFY(label->text().endsWith(QStringLiteral("/SavedVariables")));
+        QCOMPARE(label->toolTip(), deep + deep);
+        for (const QString& line : lines) QVERIFY(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width());
     }
 
     void choosingTheRegionInUseWritesNothing() {
@@ -138,12 +156,12 @@ private slots:
         QCOMPARE(model_->raidDate(), std::optional(Date::fromSeconds(
                                          double(QDateTime(QDate(2027, 1, 20), QTime(0, 0)).toSecsSinceEpoch()))));
 
-        click(raidSwitch);
+        toggle(raidSwitch);
         QVERIFY(!model_->raidDate());
         QVERIFY(!picker->isVisibleTo(window_.get()));
         QCOMPARE(stored(*model_, QStringLiteral("raidDateCleared")).toString(), QStringLiteral("true"));
 
-        click(raidSwitch);
+        toggle(raidSwitch);
         QCOMPARE(model_->raidDate(), AppModel::defaultRaidDate());
         QVERIFY(picker->isVisibleTo(window_.get()));
         QCOMPARE(picker->date(), QDate(2026, 12, 9));
@@ -163,7 +181,7 @@ private slots:
     void menuBarSwitchStoresTheSetting() {
         auto* menuBarSwitch = find<QCheckBox>(*window_, "settings.menuBarSwitch");
         QVERIFY(menuBarSwitch->isChecked());
-        click(menuBarSwitch);
+        toggle(menuBarSwitch);
         QVERIFY(!model_->showMenuBarExtra());
         QCOMPARE(stored(*model_, QStringLiteral("showMenuBarExtra")).toString(), QStringLiteral("false"));
     }

@@ -1,4 +1,4 @@
-#include "Support/DemoModel.h"
+#include "App/Support/DemoModel.h"
 
 #include <QtTest>
 

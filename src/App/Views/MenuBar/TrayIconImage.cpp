@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPalette>
+#include <QPainterPath>
 #include <QPixmap>
 
 #include "App/Theme/Theme.h"
@@ -12,30 +12,35 @@
 namespace hoardwell {
 
 namespace {
-constexpr int iconHeight = 22;
-constexpr int spacing = 4;
+constexpr int side = 64;
+constexpr int symbolSide = 36;
+constexpr int bandTop = 38;
 }  // namespace
 
 QIcon trayIconImage(const Theme& theme, const QString& gold) {
     const QIcon symbol = theme.menuBarIcon();
     if (gold.isEmpty()) return symbol;
 
-    QFont font = QApplication::font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int width = iconHeight + spacing + metrics.horizontalAdvance(gold) + 2;
-    const qreal ratio = 2.0;
-    QPixmap image(QSize(width, iconHeight) * ratio);
-    image.setDevicePixelRatio(ratio);
+    QPixmap image(side, side);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    symbol.paint(&painter, QRect(0, 0, iconHeight, iconHeight));
+    symbol.paint(&painter, QRect((side - symbolSide) / 2, 0, symbolSide, symbolSide));
+
+    // The largest bold type that fits the band's width, on a dark pill that reads on any panel.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    int pixels = side - bandTop - 4;
+    for (font.setPixelSize(pixels); pixels > 8 && QFontMetrics(font).horizontalAdvance(gold) > side - 6;) {
+        font.setPixelSize(--pixels);
+    }
+    const QRect band(0, bandTop, side, side - bandTop);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(band).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    painter.fillPath(pill, QColor(0, 0, 0, 190));
     painter.setFont(font);
-    painter.setPen(QApplication::palette().color(QPalette::WindowText));
-    painter.drawText(QRect(iconHeight + spacing, 0, width - iconHeight - spacing, iconHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, gold);
+    painter.setPen(Qt::white);
+    painter.drawText(band, Qt::AlignCenter, gold);
     painter.end();
     return QIcon(image);
 }

@@ -7,8 +7,8 @@ namespace hoardwell {
 
 struct Theme;
 
-// The tray image: the faction's menu-bar icon, and the gold text drawn small beside it
-// when there is one (tray hosts show no text of their own).
+// The tray image: the faction's menu-bar icon and, when there is one, the gold text drawn
+// small beneath it. Tray hosts give every icon a square slot and show no text of their own.
 QIcon trayIconImage(const Theme& theme, const QString& gold);
 
 }  // namespace hoardwell

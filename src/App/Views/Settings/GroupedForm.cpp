@@ -97,7 +97,7 @@ QFont FormSection::calloutFont(const QFont& base) {
     return callout;
 }
 
-void FormSection::addRow(QWidget* content) { rows_->addWidget(content); }
+void FormSection::addRow(QWidget* content, Qt::Alignment alignment) { rows_->addWidget(content, 0, alignment); }
 
 QWidget* FormSection::addLabelledRow(const QString& label, QWidget* content) {
     auto* row = new QWidget;
@@ -107,8 +107,12 @@ QWidget* FormSection::addLabelledRow(const QString& label, QWidget* content) {
     auto* title = new QLabel(label);
     title->setTextFormat(Qt::PlainText);
     line->addWidget(title, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    line->addStretch(1);
-    line->addWidget(content, 0, Qt::AlignRight | Qt::AlignVCenter);
+    if (content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
+        line->addWidget(content, 1);
+    } else {
+        line->addStretch(1);
+        line->addWidget(content, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
     rows_->addWidget(row);
     return row;
 }

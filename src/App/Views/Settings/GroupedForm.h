@@ -33,8 +33,8 @@ class FormSection : public QWidget {
 public:
     explicit FormSection(const QString& header, QWidget* parent = nullptr);
 
-    // A row holding the widget across the card's width.
-    void addRow(QWidget* content);
+    // A row holding the widget: across the card's width, or at its own size where aligned.
+    void addRow(QWidget* content, Qt::Alignment alignment = {});
     // A row with a label on the leading edge and the content on the trailing edge.
     QWidget* addLabelledRow(const QString& label, QWidget* content);
     // A secondary text in the muted colour, wrapped.

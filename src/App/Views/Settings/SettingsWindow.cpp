@@ -18,6 +18,7 @@
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Settings/FactionChoice.h"
 #include "App/Views/Settings/GroupedForm.h"
+#include "App/Views/Settings/PathLabel.h"
 #include "App/Views/Settings/SettingsTexts.h"
 #include "InventoryCore/Market/MarketClient.h"
 #include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"
@@ -125,15 +126,15 @@ FormSection* SettingsWindow::themeSection() {
 FormSection* SettingsWindow::addonDataSection() {
     auto* section = new FormSection(QStringLiteral("Addon data"));
     auto* stack = new QWidget;
+    stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(stack);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    folderPath_ = plainLabel(QStringLiteral("settings.folderPath"));
+    folderPath_ = new PathLabel;
+    folderPath_->setObjectName(QStringLiteral("settings.folderPath"));
     folderPath_->setFont(monospacedCallout(font()));
-    folderPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     folderPath_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    folderPath_->setWordWrap(true);
-    column->addWidget(folderPath_, 0, Qt::AlignRight);
+    column->addWidget(folderPath_);
     auto* choose = new QPushButton(QStringLiteral("Choose…"));
     choose->setObjectName(QStringLiteral("settings.chooseFolder"));
     connect(choose, &QPushButton::clicked, this, [this] { model_.chooseFolderWithPanel(); });
@@ -164,7 +165,6 @@ FormSection* SettingsWindow::pricesSection() {
     section->addLabelledRow(QStringLiteral("Auction house"), housePicker_);
 
     inUse_ = plainLabel(QStringLiteral("settings.inUse"));
-    inUse_->setWordWrap(true);
     inUse_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     inUseRow_ = section->addLabelledRow(QStringLiteral("In use"), inUse_);
     detectionNote_ = section->addNote(QString());
@@ -173,7 +173,7 @@ FormSection* SettingsWindow::pricesSection() {
     detectAgain_ = new QPushButton(QStringLiteral("Detect Again"));
     detectAgain_->setObjectName(QStringLiteral("settings.detectAgain"));
     connect(detectAgain_, &QPushButton::clicked, this, [this] { model_.redetect(); });
-    section->addRow(detectAgain_);
+    section->addRow(detectAgain_, Qt::AlignLeft);
     auto* link = new LinkLabel(qText(MarketClient::attribution), QUrl(QString::fromStdString(MarketClient::attributionURL())));
     link->setObjectName(QStringLiteral("settings.marketAttribution"));
     section->addRow(link);
@@ -210,7 +210,10 @@ FormSection* SettingsWindow::raidsSection() {
     raidDatePicker_ = new QDateEdit;
     raidDatePicker_->setObjectName(QStringLiteral("settings.raidDate"));
     raidDatePicker_->setCalendarPopup(true);
-    raidDatePicker_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The locale's short date, with the year in full.
+    QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(QLatin1String("yyyy"))) dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    raidDatePicker_->setDisplayFormat(dateFormat);
     // Programmatic updates block signals, so this follows the player's choice only.
     connect(raidDatePicker_, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         const Date chosen = localMidnight(day);
@@ -238,7 +241,7 @@ FormSection* SettingsWindow::updatesSection() {
     checkNow_ = new QPushButton(QStringLiteral("Check Now"));
     checkNow_->setObjectName(QStringLiteral("settings.checkNow"));
     connect(checkNow_, &QPushButton::clicked, this, [this] { model_.updater().checkForUpdates(); });
-    section->addRow(checkNow_);
+    section->addRow(checkNow_, Qt::AlignLeft);
     updaterNote_ = section->addNote(QString());
     updaterNote_->setObjectName(QStringLiteral("settings.updaterNote"));
     return section;
@@ -260,7 +263,7 @@ FormSection* SettingsWindow::assistantSection() {
     copyButton_ = new QPushButton(QStringLiteral("Copy MCP Configuration"));
     copyButton_->setObjectName(QStringLiteral("settings.copyConfiguration"));
     connect(copyButton_, &QPushButton::clicked, this, &SettingsWindow::copyConfiguration);
-    section->addRow(copyButton_);
+    section->addRow(copyButton_, Qt::AlignLeft);
     return section;
 }
 
@@ -271,21 +274,7 @@ void SettingsWindow::showFaction() {
 
 void SettingsWindow::showFolder() {
     const auto& folder = model_.folder();
-    const QString path = folder ? QString::fromStdString(folder->string()) : QStringLiteral("Not chosen");
-    folderPath_->setToolTip(folder ? path : QString());
-    // At most two lines: a longer path loses its middle.
-    const QFontMetrics metrics(folderPath_->font());
-    const int lineWidth = fixedWidth - 200;
-    QString shown = metrics.horizontalAdvance(path) > 2 * lineWidth
-                        ? metrics.elidedText(path, Qt::ElideMiddle, 2 * lineWidth - metrics.averageCharWidth() * 4)
-                        : path;
-    // Paths have no spaces to wrap at: break at a character.
-    if (metrics.horizontalAdvance(shown) > lineWidth) {
-        int split = 1;
-        while (split < shown.size() && metrics.horizontalAdvance(shown.left(split + 1)) <= lineWidth) ++split;
-        shown = shown.left(split) + QChar(QChar::LineSeparator) + shown.mid(split);
-    }
-    folderPath_->setText(shown);
+    folderPath_->setPath(folder ? QString::fromStdString(folder->string()) : QStringLiteral("Not chosen"));
 }
 
 void SettingsWindow::showRegion() {

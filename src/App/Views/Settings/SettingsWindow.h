@@ -14,6 +14,7 @@ namespace hoardwell {
 class AppModel;
 class FactionChoice;
 class FormSection;
+class PathLabel;
 
 // The Settings window: every control reads the model or its updater and every change calls
 // one of their operations. Its only state of its own is whether the assistant
@@ -54,7 +55,7 @@ private:
 
     FactionChoice* hordeTile_ = nullptr;
     FactionChoice* allianceTile_ = nullptr;
-    QLabel* folderPath_ = nullptr;
+    PathLabel* folderPath_ = nullptr;
     QComboBox* regionPicker_ = nullptr;
     QComboBox* housePicker_ = nullptr;
     QWidget* inUseRow_ = nullptr;
