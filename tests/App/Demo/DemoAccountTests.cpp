@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "App/Model/AppModel.h"
+#include "App/Support/ModelTestSupport.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
 #include "Platform/Files.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -32,6 +33,8 @@ private slots:
         fs::create_directories(support);
         fs::copy(samples / "demo" / "Prices", support / "Prices");
 
+        // Fresh settings: no folder or house remembered from an earlier run.
+        std::filesystem::remove(apptest::suiteFile("DemoAccountTests"));
         AppEnvironment environment;
         environment.defaultsSuite = "DemoAccountTests";
         environment.supportDirectory = support;
