@@ -1,1 +1,2 @@
 app_qtest(Inspector/PriceChartGeometryTest)
+app_qtest(Inspector/ItemInspectorTest)
