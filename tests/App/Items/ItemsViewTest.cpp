@@ -104,7 +104,7 @@ private slots:
 
     void showsTheColumnsTexts() {
         QStringList titles;
-        for (int column = 0; column < ItemsTableModel::columnCount_; ++column)
+        for (int column = 0; column < ItemsTableModel::columnTotal; ++column)
             titles << view().table()->model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"Item", "Qty", "Each", "Value", "7 days", "Where", "Why"}));
         // Counts are plain digits; a vendor row shows its vendor amount; absent figures a dash.

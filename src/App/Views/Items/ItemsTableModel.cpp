@@ -12,7 +12,7 @@ namespace hoardwell {
 
 namespace {
 
-const std::array<ItemsTableModel::ColumnInfo, ItemsTableModel::columnCount_> columns{{
+const std::array<ItemsTableModel::ColumnInfo, ItemsTableModel::columnTotal> columns{{
     {"Item", 200, 270, true},
     {"Qty", 36, 44, true},
     {"Each", 100, 110, true},
@@ -65,7 +65,7 @@ void ItemsTableModel::setItems(std::shared_ptr<const InventorySnapshot> snapshot
 void ItemsTableModel::setTheme(const Theme& theme) {
     if (theme_ == &theme) return;
     theme_ = &theme;
-    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnTotal - 1));
 }
 
 int ItemsTableModel::rowOf(const std::string& itemID) const {
@@ -78,7 +78,7 @@ int ItemsTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int ItemsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
+int ItemsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnTotal; }
 
 QVariant ItemsTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -125,7 +125,7 @@ QVariant ItemsTableModel::foreground(const ValuedItem& item, int column) const {
 }
 
 QVariant ItemsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount_) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnTotal) return {};
     if (role == Qt::DisplayRole) return QString::fromLatin1(info(section).title);
     // A first click on a column sorts it ascending, as a list's table does.
     if (role == Qt::InitialSortOrderRole) return Qt::AscendingOrder;

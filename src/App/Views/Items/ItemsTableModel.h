@@ -15,7 +15,7 @@ namespace hoardwell {
 class ItemsTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { item, quantity, each, value, trend, where, why, columnCount_ };
+    enum Column { item, quantity, each, value, trend, where, why, columnTotal };
     enum Role {
         itemIDRole = Qt::UserRole + 1,  // the row's ValuedItem id, as text
         symbolRole,                      // the decision's symbol name in All Items, else nothing

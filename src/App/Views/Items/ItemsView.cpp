@@ -88,7 +88,7 @@ ItemsView::ItemsView(AppModel& model, QWidget* parent)
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setMinimumSectionSize(ItemsTableModel::info(ItemsTableModel::quantity).minimumWidth);
-    for (int column = 0; column < ItemsTableModel::columnCount_; ++column)
+    for (int column = 0; column < ItemsTableModel::columnTotal; ++column)
         header->resizeSection(column, ItemsTableModel::info(column).idealWidth);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ItemsView::headerSortChanged);
     connect(header, &QHeaderView::sectionResized, this, &ItemsView::columnResized);
@@ -227,7 +227,7 @@ void ItemsView::fitColumns() {
     if (userSizedColumns_) return;
     int minimum = 0;
     int ideal = 0;
-    for (int column = 0; column < ItemsTableModel::columnCount_; ++column) {
+    for (int column = 0; column < ItemsTableModel::columnTotal; ++column) {
         minimum += ItemsTableModel::info(column).minimumWidth;
         ideal += ItemsTableModel::info(column).idealWidth;
     }
@@ -235,14 +235,14 @@ void ItemsView::fitColumns() {
     QScopedValueRollback guard(fitting_, true);
     QHeaderView* header = table_->horizontalHeader();
     int used = 0;
-    for (int column = 0; column < ItemsTableModel::columnCount_; ++column) {
+    for (int column = 0; column < ItemsTableModel::columnTotal; ++column) {
         const auto& info = ItemsTableModel::info(column);
         int width = info.idealWidth;
         if (available < minimum)
             width = info.minimumWidth;
         else if (available < ideal)
             width = info.minimumWidth + (info.idealWidth - info.minimumWidth) * (available - minimum) / (ideal - minimum);
-        if (column == ItemsTableModel::columnCount_ - 1) width = std::max(width, available - used);
+        if (column == ItemsTableModel::columnTotal - 1) width = std::max(width, available - used);
         header->resizeSection(column, width);
         used += width;
     }
