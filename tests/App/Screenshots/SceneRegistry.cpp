@@ -1,0 +1,110 @@
+#include "SceneRegistry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QWidget>
+#include <cstdio>
+#include <utility>
+
+#include "Platform/UUID.h"
+
+namespace hoardwell::screenshots {
+
+namespace {
+
+std::vector<Scene>& registry() {
+    static std::vector<Scene> all;
+    return all;
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2e), base(0x1f, 0x1f, 0x22), text(0xe8, 0xe8, 0xea);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    return palette;
+}
+
+}  // namespace
+
+Shot::Shot(std::filesystem::path outputFolder) : outputFolder_(std::move(outputFolder)) {}
+
+Shot::~Shot() {
+    if (scratch_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+}
+
+void Shot::setDarkAppearance(bool dark) {
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+}
+
+void Shot::settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+void Shot::save(QWidget* widget, const QString& name) {
+    if (widget->isWindow() && !widget->isVisible()) {
+        widget->show();
+        settle();
+    }
+    auto file = outputFolder_ / (name.toStdString() + ".png");
+    if (!widget->grab().save(QString::fromStdString(file.string()))) {
+        std::fprintf(stderr, "Could not write %s\n", file.c_str());
+        return;
+    }
+    written_.push_back(file);
+}
+
+void Shot::saveScreen(const QString& name) {
+    auto file = outputFolder_ / (name.toStdString() + ".png");
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()))) {
+        std::fprintf(stderr, "Could not write %s\n", file.c_str());
+        return;
+    }
+    written_.push_back(file);
+}
+
+const std::filesystem::path& Shot::scratch() {
+    if (scratch_.empty()) {
+        scratch_ = std::filesystem::temp_directory_path() / ("hoardwell-shot-" + makeUUID());
+        std::filesystem::create_directories(scratch_);
+    }
+    return scratch_;
+}
+
+std::filesystem::path Shot::useScratchHome() {
+    auto home = scratch() / "home";
+    for (auto [variable, folder] : {std::pair{"HOME", home}, {"XDG_DATA_HOME", home / ".local/share"},
+                                    {"XDG_CONFIG_HOME", home / ".config"}, {"XDG_CACHE_HOME", home / ".cache"}}) {
+        std::filesystem::create_directories(folder);
+        qputenv(variable, QByteArray::fromStdString(folder.string()));
+    }
+    return home;
+}
+
+SceneRegistration::SceneRegistration(QString name, SceneFunction render) {
+    registry().push_back({std::move(name), std::move(render)});
+}
+
+const std::vector<Scene>& scenes() { return registry(); }
+
+}  // namespace hoardwell::screenshots
