@@ -34,4 +34,9 @@ std::string shortestText(double value);
 
 std::string integerText(int64_t value);
 
+// The value with exactly `decimals` digits after the point, rounded as C's printf "%.Nf"
+// rounds (the exact binary value, so 1.25 gives "1.2"), but never "-0": a negative value
+// that rounds to zero loses its sign. Not-a-number and infinities give "nan", "inf", "-inf".
+std::string fixedText(double value, int decimals);
+
 }  // namespace hoardwell

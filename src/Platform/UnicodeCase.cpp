@@ -33,6 +33,12 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+std::string capitalized(std::string_view text) {
+    std::string out;
+    unicode(text).toTitle(nullptr, icu::Locale::getRoot()).toUTF8String(out);
+    return out;
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
 }

@@ -65,3 +65,20 @@ TEST(Numbers, ShortestTextRoundTrips) {
     EXPECT_EQ(parseDouble("1.5"), 1.5);
     EXPECT_EQ(parseDouble("1.5x"), std::nullopt);
 }
+
+TEST(Numbers, FixedTextRoundsLikePrintfWithoutNegativeZero) {
+    // Expected texts from C's printf "%.*f", except that a rounded zero carries no sign.
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.25, 1, "1.2"},   {2.5, 0, "2"},     {3.5, 0, "4"},   {0.125, 2, "0.12"},
+        {1.35, 1, "1.4"},   {9.95, 1, "9.9"},  {-2.5, 0, "-2"}, {12.0, 1, "12.0"},
+        {-0.4, 0, "0"},     {-0.04, 1, "0.0"}, {-0.0, 1, "0.0"},
+        {1e30, 0, "1000000000000000019884624838656"},
+        {std::nan(""), 1, "nan"}, {INFINITY, 0, "inf"}, {-INFINITY, 2, "-inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -29,13 +31,19 @@
 namespace hoardwell {
 
 class FolderWatcher;
+struct MarketClient;
+class PriceLoop;
 class SettingsStore;
+struct TSMClient;
 
 // What the model uses of the desktop and the disk, replaceable in tests.
 struct AppServices {
     std::unique_ptr<AppShell> shell{};  // null: no window icon, the panel always cancels
     // Reads one SavedVariables folder on a worker thread; empty: SavedVariablesReader::read.
     std::function<AccountData(const std::filesystem::path& folder, Date now)> readAccount{};
+    // The price services' roots; empty: the hosts the program was built with.
+    std::string marketBaseURL{};
+    std::string tsmBaseURL{};
 };
 
 // The application's one owner of state, on the main thread only. Views read its fields
@@ -119,6 +127,24 @@ signals:
     void showMenuBarExtraChanged();
 
 private:
+    static constexpr double reloadDelaySeconds = 0.6;
+    static constexpr double priceLoopSeconds = 900;
+
+    void watch();
+    void filesChanged(const std::vector<std::string>& names);
+    void scheduleReload();
+    void rebuild();
+    void remember(const std::optional<HouseDetector::Choice>& choice);
+    void refreshPricesSoon(bool againWhenBusy);
+    void loadTradeSkillMaster(std::optional<std::string> marketError, std::function<void()> done);
+    void finishRefresh(std::optional<std::string> marketError, std::function<void()> done);
+    void setIsParsing(bool value);
+    void setIsFetchingPrices(bool value);
+    void setSnapshot(std::shared_ptr<const InventorySnapshot> value);
+    void setMarket(std::shared_ptr<const MarketData> value);
+    MarketClient marketClient() const;
+    TSMClient tsmClient() const;
+
     AppEnvironment environment_;
     AppServices services_;
     std::unique_ptr<VarnelUpdater> updater_;
@@ -143,6 +169,9 @@ private:
     std::shared_ptr<const AccountData> account_{};
     std::optional<HouseDetector::Choice> rememberedChoice_{};
     std::unique_ptr<FolderWatcher> watcher_{};
+    QTimer* reloadTimer_ = nullptr;
+    QPointer<PriceLoop> priceLoop_{};
+    bool refreshAgain_ = false;  // a region change or redetection came while a refresh ran
 };
 
 }  // namespace hoardwell

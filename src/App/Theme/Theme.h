@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "App/Theme/Faction.h"
+#include "App/Theme/Symbols.h"
 
 class QWidget;
 
@@ -36,20 +37,21 @@ struct Theme {
     // The desktop's appearance: dark when the system palette's window colour is dark.
     static bool darkAppearance();
 
-    // Images from resources/, named prefix + display name ("EmblemHorde"). The dock icon is
-    // null when its file is missing.
+    // Images from resources/, named prefix + display name ("EmblemHorde"). Each is null
+    // (an empty path) when its file is missing.
     QIcon dockIcon() const;
     QIcon menuBarIcon() const;
     QString emblemPath() const;
     QString backdropPath() const;
 
-    // A complete widget palette in this theme for the current appearance.
+    // A complete widget palette in this theme for the current appearance: every role in
+    // every colour group, so no control keeps the desktop's own colours.
     QPalette palette() const;
-};
+    QPalette palette(bool darkAppearance) const;
 
-// A symbol drawn from resources/symbols/<name>.svg, tinted with one colour. Empty pixmap for
-// an unknown name.
-QPixmap symbolPixmap(const QString& name, const QColor& tint, int logicalSize, qreal devicePixelRatio = 1.0);
-QIcon symbolIcon(const QString& name, const QColor& tint);
+    // Makes the widget a themed root: Theme::of of it and everything below reads this
+    // theme, and it gets this theme's palette.
+    static void installOn(QWidget* root, const Theme& theme);
+};
 
 }  // namespace hoardwell

@@ -12,13 +12,14 @@ class AppModel;
 
 // Installs the palette of the model's faction on a window's root widget and keeps it in
 // step with faction and appearance changes, at once, in windows already open. Views below
-// read it with Theme::of(widget).
+// read it with Theme::of(widget). Menus and dialogs opened from inside the root are separate
+// windows that inherit no palette; the scope themes them as they are first shown.
 class ThemeScope : public QObject {
     Q_OBJECT
 public:
     ThemeScope(QWidget* root, AppModel& model);
 
-    // Menus and dialogs don't inherit their parent's palette: theme them explicitly.
+    // Themes a menu or dialog and the menus below it, for popups outside any scope's root.
     static void apply(QWidget* popup, const Theme& theme);
 
 signals:
@@ -30,7 +31,7 @@ private:
     void install();
 
     QPointer<QWidget> root_;
-    AppModel& model_;
+    QPointer<AppModel> model_;
 };
 
 }  // namespace hoardwell

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QSettings>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Date.h"
+
+namespace hoardwell {
+
+// The stored settings: an INI file under ~/.config/corvane (or $XDG_CONFIG_HOME/corvane).
+// Reads give nothing for a missing key or a value of another type; every write is synced
+// at once.
+class SettingsStore {
+public:
+    // The standard file "Hoardwell.conf", or "<suite>.conf" beside it; a suite that cannot
+    // be opened falls back to the standard file.
+    explicit SettingsStore(const std::optional<std::string>& suite);
+    ~SettingsStore();
+
+    static std::filesystem::path folder();
+    static std::filesystem::path fileFor(const std::string& name);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    bool contains(const std::string& key) const;
+    std::optional<std::string> text(const std::string& key) const;
+    // A Boolean, also in the text form "true"/"false" the file gives back.
+    std::optional<bool> boolean(const std::string& key) const;
+    // An ISO 8601 text with its offset.
+    std::optional<Date> date(const std::string& key) const;
+    // Nothing unless the value is a map whose values are all texts.
+    std::optional<std::map<std::string, std::string>> textMap(const std::string& key) const;
+    std::optional<std::string> data(const std::string& key) const;
+
+    void setText(const std::string& key, const std::string& value);
+    void setBoolean(const std::string& key, bool value);
+    void setDate(const std::string& key, Date value);
+    void setTextMap(const std::string& key, const std::map<std::string, std::string>& value);
+    void setData(const std::string& key, const std::string& bytes);
+    void remove(const std::string& key);
+
+private:
+    void store(const std::string& key, const QVariant& value);
+    QVariant value(const std::string& key) const;
+
+    std::filesystem::path file_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace hoardwell

@@ -1,0 +1,1 @@
+app_qtest(Format/FormatTests)

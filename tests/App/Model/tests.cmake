@@ -1,0 +1,3 @@
+app_qtest(Model/AppModelSettingsTests)
+app_qtest(Model/AppModelCyclesTests)
+add_dependencies(AppModelCyclesTests hoardwell-cli)
