@@ -8,10 +8,12 @@
 #include <QtTest>
 
 #include "App/Model/AppModel.h"
+#include "App/Support/ModelTestSupport.h"
 #include "App/Views/Inspector/ItemInspector.h"
 #include "App/Views/Inspector/LinkLabel.h"
 #include "App/Views/Inspector/PriceChart.h"
 #include "App/Views/Items/ContentUnavailableView.h"
+#include "Platform/UUID.h"
 
 Q_DECLARE_METATYPE(hoardwell::ValuedItem)
 Q_DECLARE_METATYPE(hoardwell::TSMItem)
@@ -68,11 +70,9 @@ class ItemInspectorTest : public QObject {
 
 private slots:
     void init() {
-        AppEnvironment environment;
-        environment.defaultsSuite = "ItemInspectorTest";
-        environment.supportDirectory = support_.path().toStdString();
-        environment.allowsNetwork = false;
-        environment.fixedNow = december1;
+        // A settings suite of its own for each case, so no pin carries over.
+        AppEnvironment environment =
+            apptest::isolatedEnvironment(support_.path().toStdString(), "ItemInspectorTest-" + makeUUID());
         model_ = std::make_unique<AppModel>(environment);
         inspector_ = std::make_unique<ItemInspector>(*model_);
         inspector_->resize(320, 700);

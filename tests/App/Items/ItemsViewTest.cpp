@@ -9,7 +9,9 @@
 #include <QtTest>
 
 #include "App/Model/AppModel.h"
+#include "App/Support/ModelTestSupport.h"
 #include "App/Views/Items/ContentUnavailableView.h"
+#include "Platform/UUID.h"
 #include "App/Views/Items/ItemsTableModel.h"
 #include "App/Views/Items/ItemsView.h"
 #include "App/Items/ItemsFixture.h"
@@ -78,11 +80,9 @@ class ItemsViewTest : public QObject {
 
 private slots:
     void init() {
-        AppEnvironment environment;
-        environment.defaultsSuite = "ItemsViewTest";
-        environment.supportDirectory = support_.path().toStdString();
-        environment.allowsNetwork = false;
-        environment.fixedNow = Date::fromSeconds(1796083200);
+        // A settings suite of its own for each case, so no pin carries over.
+        AppEnvironment environment =
+            apptest::isolatedEnvironment(support_.path().toStdString(), "ItemsViewTest-" + makeUUID());
         model_ = std::make_unique<AppModel>(environment);
         view_ = std::make_unique<ItemsView>(*model_);
         view_->resize(1400, 500);
@@ -317,8 +317,8 @@ private slots:
         QCOMPARE(selectedID(view()), std::optional<std::string>("1004"));
         QCOMPARE(selections.count(), 1);
 
-        view().setSelectedItem(std::string("1006"));
-        QCOMPARE(selectedID(view()), std::optional<std::string>("1006"));
+        view().setSelectedItem(std::string("1003"));
+        QCOMPARE(selectedID(view()), std::optional<std::string>("1003"));
         view().setSelectedItem(std::nullopt);
         QCOMPARE(selectedID(view()), std::nullopt);
         QCOMPARE(selections.count(), 1);
