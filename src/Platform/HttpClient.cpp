@@ -1,5 +1,7 @@
 #include "Platform/HttpClient.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <curl/curl.h>
 #include <memory>
@@ -26,15 +28,28 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+using Clock = std::chrono::steady_clock;
+
+// However steadily a server trickles, a transfer ends after this long.
+constexpr long totalLimitMilliseconds = 10 * 60 * 1000;
+constexpr std::chrono::milliseconds longestPoll{100};
+
 struct Transfer {
     const HttpRequest* request;
     std::string body;
     bool cancelled = false;
+    Clock::time_point lastActivity = Clock::now();
 };
 
 size_t receiveBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     transfer->body.append(data, size * count);
+    transfer->lastActivity = Clock::now();
+    return size * count;
+}
+
+size_t receiveHeader(char*, size_t size, size_t count, void* context) {
+    static_cast<Transfer*>(context)->lastActivity = Clock::now();
     return size * count;
 }
 
@@ -48,6 +63,43 @@ int reportProgress(void* context, curl_off_t expected, curl_off_t received, curl
         return 1;
     }
     return 0;
+}
+
+std::chrono::duration<double> idleLimit(const HttpRequest& request) {
+    constexpr double fallbackSeconds = 30, longestSeconds = 86400;
+    const double seconds = request.timeoutSeconds;
+    return std::chrono::duration<double>(std::isfinite(seconds) && seconds > 0 && seconds < longestSeconds
+                                             ? seconds
+                                             : fallbackSeconds);
+}
+
+// Runs the transfer like curl_easy_perform, but ends it once no data has arrived for the
+// idle limit: a slow transfer that keeps moving is not cut, a stalled one is. Gives nothing
+// when it ended for that reason.
+std::optional<CURLcode> performWithIdleLimit(CURL* curl, Transfer& transfer, std::chrono::duration<double> idle) {
+    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    const auto poll = std::min(longestPoll, std::max(std::chrono::milliseconds(1),
+                                                     std::chrono::duration_cast<std::chrono::milliseconds>(idle / 4)));
+    transfer.lastActivity = Clock::now();
+    std::optional<CURLcode> result;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        if (Clock::now() - transfer.lastActivity >= idle) break;
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(poll.count()), nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return result;
 }
 
 }  // namespace
@@ -70,27 +122,27 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
         headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList, curl_slist_free_all);
 
-    long timeoutMilliseconds = 30000;
-    if (std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0 && request.timeoutSeconds < 86400)
-        timeoutMilliseconds = static_cast<long>(std::ceil(request.timeoutSeconds * 1000));
-
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMilliseconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalLimitMilliseconds);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, receiveHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
-    CURLcode result = curl_easy_perform(curl);
+    const std::optional<CURLcode> performed = performWithIdleLimit(curl, transfer, idleLimit(request));
+    if (!performed) throw URLError(URLErrorKind::transport, "The request timed out.");
+    const CURLcode result = *performed;
     if (result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL) throw URLError::badURL();
     if (result != CURLE_OK) {
         if (transfer.cancelled) throw URLError(URLErrorKind::transport, "The transfer was cancelled.");

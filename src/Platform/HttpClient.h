@@ -31,6 +31,8 @@ private:
 struct HttpRequest {
     std::string url{};
     std::vector<std::pair<std::string, std::string>> headers{};
+    // An idle limit: the request fails when no data arrives for this long, connecting
+    // included. A transfer that keeps moving runs on, up to ten minutes in all.
     double timeoutSeconds = 30;
     // Called as bytes arrive with the count so far and the announced length, if any;
     // returning false cancels the transfer.
@@ -51,7 +53,7 @@ public:
 };
 
 // libcurl: http and https only (redirects too, at most 10), no signals, the request's
-// time-out for the whole transfer. Throws URLError.
+// idle limit and a total limit of ten minutes. Throws URLError.
 class CurlHttpClient final : public HttpClient {
 public:
     HttpResponse get(const HttpRequest& request) const override;

@@ -78,11 +78,19 @@ int64_t saturatingMultiply(int64_t a, int64_t b) {
 }
 
 std::string shortestText(double value) {
+    // Plain digits from 1e-4 up to below 1e16 (and for zero), exponents outside, as the
+    // JSON writers people know do; the digits are the shortest that read back either way.
+    constexpr int smallestPlain = -4, firstExponential = 16;
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     std::string text(buffer, end);
-    if (text.find_first_of(".en") == std::string::npos) text += ".0";
+    const size_t e = text.find('e');
+    if (e == std::string::npos) return text;  // inf, nan
+    const std::optional<int64_t> exponent = parseInt64(std::string_view(text).substr(e + 1));
+    if (value != 0 && (!exponent || *exponent < smallestPlain || *exponent >= firstExponential)) return text;
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    text.assign(buffer, end);
+    if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
 

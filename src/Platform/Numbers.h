@@ -28,8 +28,9 @@ int64_t saturatingAdd(int64_t a, int64_t b);
 int64_t saturatingSubtract(int64_t a, int64_t b);
 int64_t saturatingMultiply(int64_t a, int64_t b);
 
-// Shortest text that reads back as the same double, with ".0" added when it would
-// otherwise look like an integer ("5.0", "0.25", "1e+20" stays as is).
+// Shortest text that reads back as the same double: plain digits for magnitudes from
+// 1e-4 up to below 1e16, with ".0" added to whole numbers ("5.0", "0.0001", "100000.0"),
+// an exponent outside that range ("1e-05", "1e+16").
 std::string shortestText(double value);
 
 std::string integerText(int64_t value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Platform/HttpClient.h"
 #include "TestSupport/LocalHttpServer.h"
 
@@ -55,6 +57,38 @@ TEST(HttpClient, FailuresAreURLErrors) {
             EXPECT_STRNE(error.what(), "");
         }
     }
+}
+
+TEST(HttpClient, TheTimeOutIsAnIdleLimit) {
+    using Clock = std::chrono::steady_clock;
+    auto secondsSince = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    constexpr double idle = 2;
+    LocalHttpServer server;
+    // A byte every quarter second: the whole body takes well past the idle limit.
+    server.on("/steady", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, "", {}, 0, std::vector<std::pair<double, std::string>>(12, {0.25, "x"})};
+    });
+    // One byte, then nothing for longer than the limit.
+    server.on("/stalled", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, "", {}, 0, {{0, "a"}, {5, "b"}}};
+    });
+    CurlHttpClient client;
+
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(client.get({server.baseURL() + "/steady", {}, idle}).body, std::string(12, 'x'));
+    EXPECT_GT(secondsSince(start), idle);
+
+    start = Clock::now();
+    try {
+        client.get({server.baseURL() + "/stalled", {}, idle});
+        ADD_FAILURE() << "a stalled transfer did not fail";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.kind(), URLErrorKind::transport);
+        EXPECT_STREQ(error.what(), "The request timed out.");
+    }
+    const double stalledFor = secondsSince(start);
+    EXPECT_GE(stalledFor, idle);
+    EXPECT_LT(stalledFor, 4.5) << "the stall was waited out";
 }
 
 TEST(HttpClient, ProgressCanCancel) {

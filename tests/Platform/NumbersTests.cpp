@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 
 #include "Platform/Numbers.h"
 
@@ -56,12 +59,45 @@ TEST(Numbers, SaturatingArithmetic) {
     EXPECT_EQ(saturatingRound(std::nan("")), 0);
 }
 
+TEST(Numbers, ShortestTextReadsLikeCommonJSONWriters) {
+    // Expected texts are Python's repr() of the same doubles.
+    const std::pair<double, const char*> cases[] = {
+        {5, "5.0"},
+        {0.1, "0.1"},
+        {-1732.4, "-1732.4"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.0001, "0.0001"},
+        {-0.0001, "-0.0001"},
+        {0.00025, "0.00025"},
+        {0.00009999999999999999, "9.999999999999999e-05"},
+        {1e-05, "1e-05"},
+        {1e-07, "1e-07"},
+        {5e-324, "5e-324"},
+        {100000.0, "100000.0"},
+        {123456.789, "123456.789"},
+        {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e+16"},
+        {1.2345678901234568e17, "1.2345678901234568e+17"},
+        {1e21, "1e+21"},
+        {1.5e300, "1.5e+300"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {INFINITY, "inf"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(shortestText(value), text);
+}
+
 TEST(Numbers, ShortestTextRoundTrips) {
-    EXPECT_EQ(shortestText(5), "5.0");
-    EXPECT_EQ(shortestText(0.1), "0.1");
-    EXPECT_EQ(shortestText(-1732.4), "-1732.4");
-    EXPECT_EQ(shortestText(1e21), "1e+21");
-    EXPECT_EQ(parseDouble(shortestText(0.1 + 0.2)), 0.1 + 0.2);
+    // Any bit pattern, and magnitudes around the switch between the two notations.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(1, 2);
+    std::uniform_int_distribution<int> exponent(-20, 60);
+    for (int i = 0; i < 100000; ++i) {
+        const double value = i % 2 ? std::bit_cast<double>(random()) : std::ldexp(mantissa(random), exponent(random));
+        if (!std::isfinite(value)) continue;
+        EXPECT_EQ(parseDouble(shortestText(value)), value) << shortestText(value);
+    }
     EXPECT_EQ(parseDouble("1.5"), 1.5);
     EXPECT_EQ(parseDouble("1.5x"), std::nullopt);
 }

@@ -27,7 +27,19 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             std::this_thread::sleep_for(std::chrono::duration<double>(response.delaySeconds));
         outgoing.status = response.status;
         for (const auto& [name, value] : response.headers) outgoing.set_header(name, value);
-        outgoing.body = response.body;
+        if (response.pacedBody.empty()) {
+            outgoing.body = response.body;
+            return;
+        }
+        outgoing.set_chunked_content_provider(
+            "application/octet-stream", [pieces = std::move(response.pacedBody)](size_t, httplib::DataSink& sink) {
+                for (const auto& [pause, piece] : pieces) {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+                    if (!sink.write(piece.data(), piece.size())) return false;
+                }
+                sink.done();
+                return true;
+            });
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("could not bind a test server to 127.0.0.1");

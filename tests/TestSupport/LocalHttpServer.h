@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -29,6 +30,9 @@ public:
         std::string body{};
         std::vector<std::pair<std::string, std::string>> headers{};
         double delaySeconds = 0;
+        // When not empty, the body goes out as a chunked stream of these pieces, each sent
+        // after its pause in seconds, in place of `body`.
+        std::vector<std::pair<double, std::string>> pacedBody{};
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -20,26 +20,42 @@ if [[ ! -x $helper ]]; then
 fi
 version=$(sed -n '/<key>CFBundleShortVersionString<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' "$bundle/Contents/Info.plist")
 
+# The installed SDK is kept between runs, outside the checkout.
+sdk_cache=${XDG_CACHE_HOME:-$HOME/.cache}/hoardwell-tests/mcp-sdk-$sdk_version
+sdk_package=$sdk_cache/node_modules/@modelcontextprotocol/sdk/package.json
+# Installs the SDK into the cache with the given npm options; false when npm fails.
+install_sdk() {
+  local staging
+  mkdir -p "$(dirname "$sdk_cache")"
+  staging=$(mktemp -d "$sdk_cache.XXXXXX")
+  if (cd "$staging" && npm init -y >/dev/null &&
+      npm install "$@" --no-audit --no-fund --loglevel=error "@modelcontextprotocol/sdk@$sdk_version" >/dev/null); then
+    # Another run may have filled the cache meanwhile; either copy will do.
+    mv -T "$staging" "$sdk_cache" 2>/dev/null || rm -rf "$staging"
+  else
+    rm -rf "$staging"
+    return 1
+  fi
+}
+if [[ ! -f $sdk_package ]]; then
+  if npm ping --fetch-timeout=15000 --fetch-retries=0 >/dev/null 2>&1; then
+    install_sdk || install_sdk || {
+      echo "mcp_sdk_client: FAILED: could not install @modelcontextprotocol/sdk@$sdk_version" >&2
+      exit 1
+    }
+  elif ! install_sdk --offline 2>/dev/null; then
+    echo "mcp_sdk_client: no installed copy of @modelcontextprotocol/sdk@$sdk_version in $sdk_cache and the npm registry cannot be reached, so the MCP SDK client check is skipped."
+    exit 0
+  fi
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/client" "$work/data/Hoardwell" "$work/tmp"
 cp "$root/tests/fixtures/cli/snapshot.json" "$work/data/Hoardwell/snapshot.json"
+ln -s "$sdk_cache/node_modules" "$work/client/node_modules"
 
 cd "$work/client"
-npm init -y >/dev/null
-installed=false
-for attempt in 1 2; do
-  if npm install --no-audit --no-fund --loglevel=error "@modelcontextprotocol/sdk@$sdk_version" >/dev/null; then
-    installed=true
-    break
-  fi
-  echo "mcp_sdk_client: npm install failed (attempt $attempt)" >&2
-done
-if [[ $installed != true ]]; then
-  echo "mcp_sdk_client: FAILED: could not install @modelcontextprotocol/sdk@$sdk_version" >&2
-  exit 1
-fi
-
 cat > check.mjs <<'CLIENT'
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";

@@ -65,6 +65,15 @@ int64_t& DayMap::operator[](int64_t day) {
     return first[position].second;
 }
 
+void DayMap::erase(int64_t day) {
+    const_iterator found = find(day);
+    if (found == end()) return;
+    value_type* first = data();
+    const size_t position = static_cast<size_t>(found - first);
+    std::move(first + position + 1, first + size_, first + position);
+    --size_;
+}
+
 void DayMap::moveTo(size_t capacity) {
     auto grown = std::make_unique<value_type[]>(capacity);
     std::copy(begin(), end(), grown.get());

@@ -45,6 +45,7 @@ public:
     // Sets the amount of the day, adding the day when it is new.
     void insert_or_assign(int64_t day, int64_t amount);
     int64_t& operator[](int64_t day);
+    void erase(int64_t day);
 
     friend bool operator==(const DayMap& a, const DayMap& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());

@@ -73,7 +73,7 @@ std::string MarketClient::load(const std::string& fileName, const std::string& p
     if (cached) {
         if (!allowsNetwork) return *cached;
         auto modified = CacheFiles::modificationTime(cacheFile);
-        if (modified && Date::now().secondsSince(*modified) < maxAge) return *cached;
+        if (modified && clock().secondsSince(*modified) < maxAge) return *cached;
     } else if (!allowsNetwork) {
         throw URLError::notConnectedToInternet();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@ struct MarketClient {
     std::string userAgent;
     std::string baseURL;  // the service's API root
     std::shared_ptr<const HttpClient> session;
+    // The present moment the cached copies' ages are measured from.
+    std::function<Date()> clock = Date::now;
 
     MarketClient(std::filesystem::path cacheDirectory, bool allowsNetwork, std::string userAgent);
 

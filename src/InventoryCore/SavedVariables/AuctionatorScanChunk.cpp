@@ -51,14 +51,54 @@ std::optional<int64_t> dayNumber(std::string_view text) {
     return number;
 }
 
+struct DayKey {
+    int64_t day;
+    // The key's text is the day's own decimal text, as an integer key's is; only then can
+    // it be the same key as an integer key, and only another plain key can share its text.
+    bool plain;
+    std::string_view text;
+};
+
 // A day key as a number. Only ASCII signs and digits make a number, so a string key's bytes
 // are read as they stand: turning invalid UTF-8 into text could not make one.
-std::optional<int64_t> dayKey(CBORDecoder& decoder, std::string& storage) {
+std::optional<DayKey> dayKey(CBORDecoder& decoder, std::string& storage) {
     const uint8_t major = decoder.nextMajorType();
-    if (major == unsignedInteger || major == negativeInteger) return decoder.integer();
-    if (major == byteString || major == textString) return dayNumber(decoder.stringBytes(storage));
-    return parseInt64(decoder.key(storage));
+    if (major == unsignedInteger || major == negativeInteger) {
+        if (std::optional<int64_t> day = decoder.integer()) return DayKey{*day, true, {}};
+        return std::nullopt;
+    }
+    std::string_view text = major == byteString || major == textString ? decoder.stringBytes(storage)
+                                                                        : decoder.key(storage);
+    std::optional<int64_t> day = dayNumber(text);
+    if (!day) return std::nullopt;
+    const bool plainDigits = text.size() == 1 || (text.front() >= '1' && text.front() <= '9' &&
+                                                  text.find_first_not_of("0123456789") == std::string_view::npos);
+    return DayKey{*day, plainDigits || text == integerText(*day), text};
 }
+
+// Day keys whose text is not the plain decimal text of their day ("+5", "07"): rare, so
+// kept by text beside the map, where a later pair with the same text replaces the earlier.
+struct OtherDayKeys {
+    struct Pair {
+        std::string text;
+        int64_t day;
+        std::optional<int64_t> amount;
+    };
+    std::vector<Pair> pairs;
+
+    void assign(const DayKey& key, std::optional<int64_t> amount) {
+        auto same = std::ranges::find(pairs, key.text, &Pair::text);
+        if (same != pairs.end())
+            same->amount = amount;
+        else
+            pairs.push_back(Pair{std::string(key.text), key.day, amount});
+    }
+    // Two keys that read as the same day leave one of their amounts: the plain key's here.
+    void addTo(DayMap& days) const {
+        for (const Pair& pair : pairs)
+            if (pair.amount && !days.contains(pair.day)) days.insert_or_assign(pair.day, *pair.amount);
+    }
+};
 
 DayMap dayMap(CBORDecoder& decoder) {
     DayMap days;
@@ -67,11 +107,22 @@ DayMap dayMap(CBORDecoder& decoder) {
         decoder.skip();
     } else {
         std::string storage;
+        OtherDayKeys others;
         std::optional<uint64_t> count = decoder.enterMap();
+        // A later pair with the same key text replaces the earlier one, also when its
+        // amount is no integer and the day is then left out.
         auto readPair = [&] {
-            std::optional<int64_t> day = dayKey(decoder, storage);
+            std::optional<DayKey> key = dayKey(decoder, storage);
+            if (key && !key->plain) {
+                others.assign(*key, decoder.integer());
+                return;
+            }
             std::optional<int64_t> amount = decoder.integer();
-            if (day && amount) days.insert_or_assign(*day, *amount);
+            if (!key) return;
+            if (amount)
+                days.insert_or_assign(key->day, *amount);
+            else
+                days.erase(key->day);
         };
         if (count) {
             // The count comes from the input; every pair takes at least two bytes of it.
@@ -81,6 +132,7 @@ DayMap dayMap(CBORDecoder& decoder) {
             while (!decoder.atBreak()) readPair();
         }
         decoder.leaveContainer();
+        others.addTo(days);
     }
     leave(decoder, tags);
     return days;
@@ -155,20 +207,18 @@ void prefetch(const T& object) {
     for (size_t offset = 0; offset < sizeof(T); offset += cacheLine) __builtin_prefetch(bytes + offset);
 }
 
-std::optional<Entry> itemValue(CBORDecoder& decoder, std::string_view chunk) {
+// An item stored as a string holding one CBOR item: one that does not decode to a map
+// contributes nothing, like any other item that is no map, rather than failing the read.
+std::optional<Entry> itemValue(CBORDecoder& decoder) {
     uint8_t major = decoder.nextMajorType();
     if (major != byteString && major != textString) return entry(decoder);
-    const size_t start = decoder.index();
     std::string joined;
     std::string_view inner = decoder.stringBytes(joined);
-    // A string taken directly from the chunk reports its own failures at chunk offsets.
-    const bool inChunk = inner.data() >= chunk.data() && inner.data() + inner.size() <= chunk.data() + chunk.size();
-    const size_t base = inChunk ? static_cast<size_t>(inner.data() - chunk.data()) : start;
     try {
         CBORDecoder nested(inner);
         return entry(nested);
-    } catch (const CBORError& error) {
-        throw CBORError(inChunk ? base + error.offset() : base, error.message());
+    } catch (const CBORError&) {
+        return std::nullopt;
     }
 }
 
@@ -184,7 +234,7 @@ void addScanChunk(std::string_view chunk, std::map<std::string, Entry>& entries)
     std::vector<std::pair<std::string, std::optional<Entry>>> items;
     auto readItem = [&] {
         std::string key = decoder.key();
-        std::optional<Entry> value = itemValue(decoder, chunk);
+        std::optional<Entry> value = itemValue(decoder);
         items.emplace_back(std::move(key), std::move(value));
     };
     std::optional<uint64_t> count = decoder.enterMap();

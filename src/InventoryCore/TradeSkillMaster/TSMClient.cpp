@@ -54,7 +54,7 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
     if (cached) {
         if (!allowsNetwork) return *cached;
         auto modified = CacheFiles::modificationTime(cacheFile);
-        if (modified && Date::now().secondsSince(*modified) < maxAge) return *cached;
+        if (modified && clock().secondsSince(*modified) < maxAge) return *cached;
     } else if (!allowsNetwork) {
         throw URLError::notConnectedToInternet();
     }
@@ -74,7 +74,7 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
     try {
         HttpResponse response = session->get(request);
         if (response.status == 304 && cached) {
-            CacheFiles::setModificationTime(cacheFile, Date::now());
+            CacheFiles::setModificationTime(cacheFile, clock());
             return *cached;
         }
         if (response.status != 200) throw URLError::badServerResponse();

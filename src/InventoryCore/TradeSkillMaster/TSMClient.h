@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "InventoryCore/TradeSkillMaster/TSMPrices.h"
+#include "Platform/Date.h"
 #include "Platform/HttpClient.h"
 
 namespace hoardwell {
@@ -18,6 +20,8 @@ struct TSMClient {
     std::string userAgent;
     std::string baseURL;  // root of the public price files
     std::shared_ptr<const HttpClient> session;
+    // The present moment the cached copies' ages are measured from.
+    std::function<Date()> clock = Date::now;
 
     TSMClient(std::filesystem::path cacheDirectory, bool allowsNetwork, std::string userAgent);
 

@@ -1,5 +1,6 @@
 #include "InventoryCore/Valuation/SnapshotStore.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -11,21 +12,28 @@ namespace hoardwell::SnapshotStore {
 
 namespace {
 
+std::atomic<uint64_t> sequences{0};
 std::mutex writeMutex;
-// Per target: the generation time of the last snapshot written there by this process.
-std::map<std::filesystem::path, Date> lastWritten;
+// Per target: the sequence of the last snapshot written there by this process.
+std::map<std::filesystem::path, uint64_t> lastWritten;
 
 }  // namespace
 
 std::filesystem::path supportDirectory() { return applicationSupportFolder(); }
 
-void write(const InventorySnapshot& snapshot, const std::filesystem::path& target) {
+uint64_t nextSequence() { return sequences.fetch_add(1) + 1; }
+
+void write(const InventorySnapshot& snapshot, const std::filesystem::path& target, uint64_t sequence) {
     const std::filesystem::path key = std::filesystem::absolute(target).lexically_normal();
     std::lock_guard lock(writeMutex);
-    if (auto last = lastWritten.find(key); last != lastWritten.end() && snapshot.generatedAt < last->second) return;
+    if (auto last = lastWritten.find(key); last != lastWritten.end() && sequence < last->second) return;
     std::filesystem::create_directories(target.parent_path().empty() ? "." : target.parent_path());
     writeFileAtomically(target, encodeSnapshot(snapshot));
-    lastWritten[key] = snapshot.generatedAt;
+    lastWritten[key] = sequence;
+}
+
+void write(const InventorySnapshot& snapshot, const std::filesystem::path& target) {
+    write(snapshot, target, nextSequence());
 }
 
 InventorySnapshot read(const std::filesystem::path& source) { return decodeSnapshot(readFile(source)); }

@@ -80,3 +80,20 @@ TEST(DayMap, CopiesAndMovesKeepTheirDays) {
         EXPECT_EQ(pairsOf(original), pairs);
     }
 }
+
+TEST(DayMap, ErasesOnlyTheGivenDay) {
+    DayMap few{{1, 10}, {2, 20}};
+    few.erase(3);
+    few.erase(1);
+    EXPECT_EQ(pairsOf(few), (std::vector<std::pair<int64_t, int64_t>>{{2, 20}}));
+    few.erase(2);
+    EXPECT_TRUE(few.empty());
+
+    DayMap many{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}};
+    many.erase(3);
+    many.erase(5);
+    many.erase(1);
+    EXPECT_EQ(pairsOf(many), (std::vector<std::pair<int64_t, int64_t>>{{2, 20}, {4, 40}}));
+    many[3] = 33;
+    EXPECT_EQ(pairsOf(many), (std::vector<std::pair<int64_t, int64_t>>{{2, 20}, {3, 33}, {4, 40}}));
+}

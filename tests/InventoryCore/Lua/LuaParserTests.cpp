@@ -203,6 +203,21 @@ TEST(LuaParser, ParseValueReadsOneValueAndIgnoresTheRest) {
     EXPECT_THROW(LuaParser::parseValue(""), LuaParseError);
 }
 
+TEST(LuaParser, ALaterFieldReplacesAnEarlierOneInTablesOfAnySize) {
+    // Each key given twice, all first values before all second ones; large tables are
+    // ordered differently from small ones.
+    for (int keys : {3, 16, 20, 200}) {
+        std::string source = "A = {";
+        for (const char* value : {"'first'", "'second'"})
+            for (int i = 0; i < keys; ++i) source += "k" + hoardwell::integerText(i) + " = " + value + ", ";
+        const LuaFile file = LuaParser::parseFile(source + "}");
+        const LuaTable* table = file["A"]->table();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->named().size(), static_cast<size_t>(keys)) << keys;
+        for (int i = 0; i < keys; ++i) EXPECT_EQ((*table)["k" + hoardwell::integerText(i)]->text(), "second") << keys << " " << i;
+    }
+}
+
 TEST(LuaParser, LargeAndManyTablesKeepTheirContents) {
     // Enough tables and items to fill several storage blocks and one block of its own.
     std::string source = "BIG = {";

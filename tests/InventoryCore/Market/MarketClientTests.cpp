@@ -11,6 +11,7 @@
 
 using namespace hoardwell;
 using hoardwell::testing::LocalHttpServer;
+using hoardwell::testing::modified;
 using hoardwell::testing::TemporaryFolder;
 
 namespace {
@@ -28,17 +29,24 @@ struct MarketClientTest : ::testing::Test {
     LocalHttpServer server;
     TemporaryFolder folder;
     std::filesystem::path cache = folder.path / "Support" / "Prices";
+    std::filesystem::path itemsFile = cache / "items-eu-eu-a-horde.json";
+    Date now = hoardwell::testing::wholeSecondNow();
 
     MarketClient client(bool allowsNetwork = true) const {
         MarketClient client(cache, allowsNetwork, "Hoardwell/1.0 (test)");
         client.baseURL = server.baseURL() + "/api/forever/v1";
+        client.clock = [now = now] { return now; };
         return client;
     }
 
-    void seedItemsCache(const std::string& body, double ageSeconds) const {
+    void seed(const std::string& name, const std::string& body, double ageSeconds) const {
         std::filesystem::create_directories(cache);
-        writeFileAtomically(cache / "items-eu-eu-a-horde.json", body);
-        hoardwell::testing::backdate(cache / "items-eu-eu-a-horde.json", ageSeconds);
+        writeFileAtomically(cache / name, body);
+        hoardwell::testing::setModified(cache / name, now.adding(-ageSeconds));
+    }
+
+    void seedItemsCache(const std::string& body, double ageSeconds) const {
+        seed("items-eu-eu-a-horde.json", body, ageSeconds);
     }
 };
 
@@ -123,7 +131,7 @@ TEST_F(MarketClientTest, CachedCopyIsUsedWhileYoungerThanItsMaximumAge) {
         EXPECT_EQ(server.requests().size(), expectedRequests) << c.age;
         EXPECT_EQ(snapshot.rows.at(0).itemID, c.downloads ? 25 : 19019) << c.age;
         if (c.downloads) {
-            EXPECT_LT(hoardwell::testing::ageInSeconds(cache / "items-eu-eu-a-horde.json"), 60) << c.age;
+            EXPECT_GT(modified(itemsFile), now.adding(-60)) << c.age;
         }
     }
 }
@@ -145,8 +153,7 @@ TEST_F(MarketClientTest, EachDocumentHasItsOwnMaximumAge) {
         {"history-eu-1.json", 21600, true, [](const MarketClient& c) { c.history("eu", 1); }},
     };
     for (const auto& c : cases) {
-        writeFileAtomically(cache / c.file, c.file.starts_with("houses") ? housesBody : historyBody);
-        hoardwell::testing::backdate(cache / c.file, c.age);
+        seed(c.file, c.file.starts_with("houses") ? housesBody : historyBody, c.age);
         size_t before = server.requests().size();
         c.load(client());
         EXPECT_EQ(server.requests().size() - before, c.downloads ? 1u : 0u) << c.file << " " << c.age;
@@ -163,8 +170,13 @@ TEST_F(MarketClientTest, FailedDownloadsFallBackToTheCachedCopy) {
     for (int status : {304, 500, 404}) {
         server.on("/api/forever/v1/items", answer(status, otherItemsBody));
         seedItemsCache(itemsBody, 7200);
+        const size_t before = server.requests().size();
         EXPECT_EQ(client().snapshot("eu", "eu-a", "horde").rows.at(0).itemID, 19019) << status;
-        EXPECT_EQ(readFile(cache / "items-eu-eu-a-horde.json"), itemsBody) << status;
+        EXPECT_EQ(readFile(itemsFile), itemsBody) << status;
+        // The copy keeps its date, so the next load tries the download again.
+        EXPECT_EQ(modified(itemsFile), now.adding(-7200)) << status;
+        client().snapshot("eu", "eu-a", "horde");
+        EXPECT_EQ(server.requests().size() - before, 2u) << status;
 
         std::filesystem::remove(cache / "items-eu-eu-a-horde.json");
         EXPECT_EQ(urlErrorKindOf([&] { client().snapshot("eu", "eu-a", "horde"); }),
@@ -210,9 +222,7 @@ TEST_F(MarketClientTest, UndecodableCacheFailsAndStays) {
 TEST_F(MarketClientTest, FetchedAtIsTheItemsFilesTime) {
     EXPECT_FALSE(client().fetchedAt("eu", "eu-a", "horde"));
     seedItemsCache(itemsBody, 1000);
-    auto fetched = client().fetchedAt("eu", "eu-a", "horde");
-    ASSERT_TRUE(fetched);
-    EXPECT_NEAR(Date::now().secondsSince(*fetched), 1000, 5);
+    EXPECT_EQ(client().fetchedAt("eu", "eu-a", "horde"), now.adding(-1000));
     EXPECT_FALSE(client().fetchedAt("eu", "eu-a", "alliance"));
 }
 

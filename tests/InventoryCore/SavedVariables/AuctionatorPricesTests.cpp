@@ -81,6 +81,22 @@ TEST(AuctionatorPrices, EntriesFromChunks) {
                       {text("19002"), float64(12.5)}, {text("19003"), float64(7.0)}, {integer(19004), integer(4)},
                       {text("-2"), integer(-5)}, {text("19005"), text("9")}})}})},
          {{"1", Entry{1, {{-2, -5}, {19000, 1}, {19001, 2}, {19003, 7}, {19004, 4}}, {}}}}},
+        {"a later day pair with the same key text replaces the earlier one",
+         {map({{text("1"), item(integer(1),
+                                {{text("19000"), integer(100)}, {text("19000"), "\xF6"},
+                                 {integer(19001), integer(5)}, {text("19001"), float64(12.5)},
+                                 {text("19002"), "\xF6"}, {text("19002"), integer(7)},
+                                 {text("+19003"), integer(3)}, {text("+19003"), text("x")},
+                                 {text("19004"), integer(4)}, {integer(19004), integer(9)}},
+                                {{integer(5), integer(2)}, {text("5"), "\xF7"}, {text("6"), integer(1)}})}})},
+         {{"1", Entry{1, {{19002, 7}, {19004, 9}}, {{6, 1}}}}}},
+        {"a later field of an item replaces the earlier one",
+         {map({{text("1"), map({{text("m"), integer(5)}, {text("h"), map({{text("1"), integer(1)}})},
+                                {text("m"), "\xF6"}, {text("h"), integer(3)}})}})},
+         {{"1", Entry{}}}},
+        {"values of ignored keys are passed over whole",
+         {map({{text("1"), map({{text("x"), map({{integer(1), integer(2)}})}, {text("m"), integer(5)}})}})},
+         {{"1", Entry{5, {}, {}}}}},
         {"history that is no map, other keys ignored",
          {map({{text("1"), map({{text("m"), integer(5)}, {text("h"), array({integer(1)})}, {text("x"), integer(9)}})}})},
          {{"1", Entry{5, {}, {}}}}},
@@ -104,6 +120,11 @@ TEST(AuctionatorPrices, EntriesFromChunks) {
                {text("5"), byteString(item(integer(5)))},
                {text("6"), text(array({}))}})},
          {{"70023", Entry{93445, {{1876, 11}}, {}}}, {"5", Entry{5, {}, {}}}}},
+        {"item string that does not decode contributes nothing",
+         {map({{text("1"), item(integer(1))}, {text("2"), item(integer(2))}}),
+          map({{text("12345"), text("zz")}, {text("1"), text("\xA1\x61")}, {text("2"), text(map({{text("m"), "\x1C"}}))},
+               {text("12346"), item(integer(300))}})},
+         {{"1", Entry{1, {}, {}}}, {"2", Entry{2, {}, {}}}, {"12346", Entry{300, {}, {}}}}},
     };
     for (const Case& c : cases) {
         std::vector<OwnScanPrices> houses = scansOf(database(serializedHouse("Realm Horde", c.chunks)));
@@ -134,8 +155,6 @@ TEST(AuctionatorPrices, UndecodableChunksFail) {
         {"error in an ignored key", map({{text("1"), map({{text("x"), "\x1C"}})}}),
          "CBOR decode error at byte 7: reserved additional info 28"},
         {"break where an item belongs", "\xBF" + text("1") + "\xFF", "CBOR decode error at byte 4: unsupported simple value 31"},
-        // Offsets inside an item stored as a string count from the start of the chunk.
-        {"broken item string", map({{text("1"), text("\xA1\x61")}}), "CBOR decode error at byte 6: truncated string"},
         {"deep nesting", map({{text("1"), std::string(1000, '\x81')}}), "CBOR decode error at byte 514: nesting deeper than 512 levels"},
     };
     for (const Case& c : cases) {
@@ -146,6 +165,18 @@ TEST(AuctionatorPrices, UndecodableChunksFail) {
             EXPECT_EQ(std::string(error.what()), c.description) << c.name;
         }
     }
+}
+
+TEST(AuctionatorPrices, AnOddItemDoesNotLoseTheAccount) {
+    SavedVariablesFolder folder;
+    folder.write("Syndicator.lua", R"lua(SYNDICATOR_DATA = { Characters = {
+      ["A-Realm"] = { details = { character = "A", realm = "Realm", faction = "Horde" }, money = 10 } } })lua");
+    const std::string chunk = map({{text("12345"), text("zz")}, {text("12346"), map({{text("m"), integer(300)}})}});
+    folder.write("Auctionator.lua", database(serializedHouse("Realm Horde", {chunk})));
+    AccountData account = SavedVariablesReader::read(folder.root.path, Date::fromSeconds(0));
+    EXPECT_EQ(account.characters.size(), 1u);
+    ASSERT_EQ(houseKeys(account.ownScans), std::vector<std::string>{"Realm Horde"});
+    EXPECT_EQ(account.ownScans[0].entries, (std::map<std::string, Entry>{{"12346", Entry{300, {}, {}}}}));
 }
 
 TEST(AuctionatorPrices, VendorPrices) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Date.h"
 #include "Platform/HttpClient.h"
 
 namespace hoardwell::testing {
@@ -40,16 +42,19 @@ private:
     mutable std::vector<double> requestedTimeouts_;
 };
 
-// Sets the file's modification time to `seconds` before now.
-inline void backdate(const std::filesystem::path& file, double seconds) {
-    auto when = std::chrono::file_clock::now() -
-                std::chrono::duration_cast<std::chrono::file_clock::duration>(std::chrono::duration<double>(seconds));
-    std::filesystem::last_write_time(file, when);
+// A whole second near the real time: the price clients' clock in tests, so cache ages are
+// exact while files the clients download still compare sensibly with it.
+inline Date wholeSecondNow() { return Date::fromSeconds(std::floor(Date::now().secondsSince1970)); }
+
+inline void setModified(const std::filesystem::path& file, Date date) {
+    const auto since1970 = std::chrono::seconds(static_cast<int64_t>(date.secondsSince1970));
+    std::filesystem::last_write_time(file,
+                                     std::chrono::file_clock::from_sys(std::chrono::sys_seconds(since1970)));
 }
 
-inline double ageInSeconds(const std::filesystem::path& file) {
-    return std::chrono::duration<double>(std::chrono::file_clock::now() - std::filesystem::last_write_time(file))
-        .count();
+inline Date modified(const std::filesystem::path& file) {
+    const auto system = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(file));
+    return Date::fromSeconds(std::chrono::duration<double>(system.time_since_epoch()).count());
 }
 
 }  // namespace hoardwell::testing

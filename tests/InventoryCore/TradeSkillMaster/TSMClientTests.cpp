@@ -9,6 +9,7 @@
 
 using namespace hoardwell;
 using hoardwell::testing::LocalHttpServer;
+using hoardwell::testing::modified;
 using hoardwell::testing::TemporaryFolder;
 
 namespace {
@@ -21,10 +22,12 @@ struct TSMClientTest : ::testing::Test {
     LocalHttpServer server;
     TemporaryFolder folder;
     std::filesystem::path cache = folder.path / "Support" / "Prices";
+    Date now = hoardwell::testing::wholeSecondNow();
 
     TSMClient client(bool allowsNetwork = true) const {
         TSMClient client(cache, allowsNetwork, "Hoardwell/1.0 (test)");
         client.baseURL = server.baseURL() + "/forever";
+        client.clock = [now = now] { return now; };
         return client;
     }
 
@@ -32,7 +35,7 @@ struct TSMClientTest : ::testing::Test {
               std::optional<std::string> etag = std::nullopt) const {
         std::filesystem::create_directories(cache);
         writeFileAtomically(cache / name, body);
-        hoardwell::testing::backdate(cache / name, ageSeconds);
+        hoardwell::testing::setModified(cache / name, now.adding(-ageSeconds));
         if (etag) writeFileAtomically(cache / (name + ".etag"), *etag);
     }
 
@@ -129,7 +132,7 @@ TEST_F(TSMClientTest, EntityTagRoundTrip) {
         EXPECT_EQ(body, c.body) << c.what;
         EXPECT_EQ(readFile(cache / "tsm-eu-normal-horde.csv"), c.body) << c.what;
         EXPECT_EQ(readFileIfPresent(cache / "tsm-eu-normal-horde.csv.etag"), c.tagAfter) << c.what;
-        EXPECT_EQ(hoardwell::testing::ageInSeconds(cache / "tsm-eu-normal-horde.csv") < 60, c.freshAfter) << c.what;
+        EXPECT_EQ(modified(cache / "tsm-eu-normal-horde.csv") > now.adding(-60), c.freshAfter) << c.what;
     }
 }
 
@@ -138,6 +141,7 @@ TEST_F(TSMClientTest, ConfirmedCopyIsFreshForAnotherHour) {
     seed("tsm-eu-region.csv", regionCSV, 60);
     server.on("/forever/eu/realm/normal-horde/items.csv", answer(304, ""));
     client().prices("eu", "normal-horde");
+    EXPECT_EQ(modified(cache / "tsm-eu-normal-horde.csv"), now);
     client().prices("eu", "normal-horde");
     EXPECT_EQ(requestsFor("/forever/eu/realm/normal-horde/items.csv").size(), 1u);
     EXPECT_TRUE(requestsFor("/forever/eu/region/items.csv").empty()) << "the region file is six hours fresh";

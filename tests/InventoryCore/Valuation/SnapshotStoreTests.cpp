@@ -48,27 +48,67 @@ TEST(SnapshotStore, ASecondWriteReplacesTheFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary.path), {}), 1);
 }
 
-TEST(SnapshotStore, AnOlderSnapshotNeverReplacesANewerOne) {
+TEST(SnapshotStore, ALaterValuationWinsWhateverItsDate) {
     TemporaryFolder temporary;
     const auto target = temporary.path / "snapshot.json";
+    // The clock stepped back between two valuations: the later one still replaces the file.
     SnapshotStore::write(generatedAt(10), target);
     SnapshotStore::write(generatedAt(5), target);
-    EXPECT_EQ(SnapshotStore::read(target), generatedAt(10));
-    SnapshotStore::write(generatedAt(10), target);
-    SnapshotStore::write(generatedAt(11), target);
-    EXPECT_EQ(SnapshotStore::read(target), generatedAt(11));
+    EXPECT_EQ(SnapshotStore::read(target), generatedAt(5));
 }
 
-TEST(SnapshotStore, ConcurrentWritesLeaveTheNewestSnapshot) {
+TEST(SnapshotStore, AnEarlierValuationNeverReplacesALaterOne) {
     TemporaryFolder temporary;
     const auto target = temporary.path / "snapshot.json";
-    std::vector<int> offsets(24);
-    for (int i = 0; i < 24; ++i) offsets[i] = i;
-    std::shuffle(offsets.begin(), offsets.end(), std::mt19937(7));
+    const uint64_t earlier = SnapshotStore::nextSequence();
+    const uint64_t later = SnapshotStore::nextSequence();
+    ASSERT_LT(earlier, later);
+    SnapshotStore::write(generatedAt(5), target, later);
+    SnapshotStore::write(generatedAt(10), target, earlier);
+    EXPECT_EQ(SnapshotStore::read(target), generatedAt(5));
+    // The same valuation written again, and a later one, replace it.
+    SnapshotStore::write(generatedAt(6), target, later);
+    EXPECT_EQ(SnapshotStore::read(target), generatedAt(6));
+    SnapshotStore::write(generatedAt(1), target);
+    EXPECT_EQ(SnapshotStore::read(target), generatedAt(1));
+    // Each target keeps its own order.
+    const auto other = temporary.path / "other.json";
+    SnapshotStore::write(generatedAt(2), other, earlier);
+    EXPECT_EQ(SnapshotStore::read(other), generatedAt(2));
+}
+
+TEST(SnapshotStore, ConcurrentWritesLeaveTheLatestValuation) {
+    TemporaryFolder temporary;
+    const auto target = temporary.path / "snapshot.json";
+    // Valuations made in order, dated against that order, written in a shuffled order.
+    constexpr int valuations = 24;
+    std::vector<std::pair<uint64_t, InventorySnapshot>> made;
+    for (int i = 0; i < valuations; ++i) made.emplace_back(SnapshotStore::nextSequence(), generatedAt(valuations - i));
+    std::vector<std::pair<uint64_t, InventorySnapshot>> shuffled = made;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     std::vector<std::thread> writers;
-    for (int offset : offsets) writers.emplace_back([&, offset] { SnapshotStore::write(generatedAt(offset), target); });
+    for (const auto& [sequence, snapshot] : shuffled)
+        writers.emplace_back([&, sequence] { SnapshotStore::write(snapshot, target, sequence); });
     for (auto& writer : writers) writer.join();
-    EXPECT_EQ(SnapshotStore::read(target).generatedAt, generatedAt(23).generatedAt);
+    EXPECT_EQ(SnapshotStore::read(target), made.back().second);
+}
+
+TEST(SnapshotStore, SequencesIncreaseAcrossThreads) {
+    constexpr int threads = 8, perThread = 1000;
+    std::vector<std::vector<uint64_t>> taken(threads);
+    std::vector<std::thread> takers;
+    for (auto& mine : taken)
+        takers.emplace_back([&mine] {
+            for (int i = 0; i < perThread; ++i) mine.push_back(SnapshotStore::nextSequence());
+        });
+    for (auto& taker : takers) taker.join();
+    std::vector<uint64_t> all;
+    for (const auto& mine : taken) {
+        EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+        all.insert(all.end(), mine.begin(), mine.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 TEST(SnapshotStore, ParentThatIsAFileFailsAndWritesNothing) {
