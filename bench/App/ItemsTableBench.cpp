@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
         qputenv(variable, home.path().toUtf8());
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Reading the generated files and the first valuation belong to no measurement.
+    snapshot();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -58,6 +58,8 @@ DecisionCard::DecisionCard(QWidget* parent)
     pickerLayout->addWidget(pickerLabel);
     pickerLayout->addWidget(picker_, 1);
     picker_->setObjectName(QStringLiteral("inspector.override"));
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker_->setMinimumContentsLength(8);
     picker_->addItem(QStringLiteral("Let the app decide"));
     for (Decision decision : DecisionList::overridable)
         picker_->addItem(decisionLook(decision).title, static_cast<int>(decision));

@@ -12,14 +12,16 @@ InfoGrid::InfoGrid(const QStringList& labels, QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(1, 1);
     for (const QString& text : labels) {
         Row row{new QLabel(text), new QLabel, {}};
         row.value->setTextFormat(Qt::PlainText);
+        row.value->setWordWrap(true);
         row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const int index = static_cast<int>(rows_.size());
         grid->addWidget(row.label, index, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(row.value, index, 1, Qt::AlignLeft | Qt::AlignTop);
+        // No alignment here: an aligned cell keeps the label one line high when it wraps.
+        grid->addWidget(row.value, index, 1);
         row.label->hide();
         row.value->hide();
         rows_.push_back(row);

@@ -114,6 +114,8 @@ void PriceChart::paintEvent(QPaintEvent*) {
 
     painter.setFont(calloutFont);
     const QFontMetricsF callout(calloutFont);
+    const QString yTitle = QStringLiteral("gold");
+    const double yTitleLeft = width() - axis.horizontalAdvance(yTitle);
     if (auto ruleX = chart.ruleX()) {
         QColor ruleColor = theme.warning.color();
         ruleColor.setAlphaF(ruleOpacity);
@@ -121,14 +123,13 @@ void PriceChart::paintEvent(QPaintEvent*) {
         painter.drawLine(QPointF(*ruleX, plot.top()), QPointF(*ruleX, plot.bottom()));
         painter.setPen(theme.muted.color());
         const QString label = QStringLiteral("Raids");
-        // Leading-aligned at the rule, pulled back inside when the rule is near the trailing edge.
-        const double x = std::min(*ruleX, width() - callout.horizontalAdvance(label));
+        // Leading-aligned at the rule, pulled back when it would run into the axis title.
+        const double x = std::max(0.0, std::min(*ruleX, yTitleLeft - gap - callout.horizontalAdvance(label)));
         painter.drawText(QPointF(x, plot.top() - gap - callout.descent()), label);
     }
     painter.setFont(axisFont);
     painter.setPen(labelColor);
-    const QString yTitle = QStringLiteral("gold");
-    painter.drawText(QPointF(width() - axis.horizontalAdvance(yTitle), plot.top() - gap - axis.descent()), yTitle);
+    painter.drawText(QPointF(yTitleLeft, plot.top() - gap - axis.descent()), yTitle);
 
     // Legend: one swatch and name per series, under the axis.
     double x = plot.left();

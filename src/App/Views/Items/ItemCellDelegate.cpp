@@ -46,7 +46,7 @@ void ItemCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const bool selected = option.state & QStyle::State_Selected;
     const QColor highlighted = option.palette.color(QPalette::HighlightedText);
-    const Parts parts = layout(option, index);
+    Parts parts = layout(option, index);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const auto drawSymbol = [&](const QString& name, const QColor& tint, int size, const QRect& box) {
         const QPixmap pixmap = symbolPixmap(name, selected ? highlighted : tint, size, ratio);
@@ -60,8 +60,14 @@ void ItemCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setFont(option.font);
     painter->setPen(selected ? highlighted : index.data(Qt::ForegroundRole).value<QColor>());
-    const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                       parts.name.width());
+    // Elided only when the name is wider than its part: metrics in whole pixels can round a
+    // fitting name just below its own width.
+    QString name = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics metrics(option.font);
+    if (metrics.horizontalAdvance(name) > parts.name.width())
+        name = metrics.elidedText(name, Qt::ElideRight, parts.name.width());
+    else
+        parts.name.setRight(parts.name.right() + 2);
     painter->drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
     painter->restore();
 

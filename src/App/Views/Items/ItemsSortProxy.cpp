@@ -18,26 +18,23 @@ int compared(const T& a, const T& b) {
 
 ItemsSortProxy::ItemsSortProxy(ItemsTableModel& source, QObject* parent)
     : QSortFilterProxyModel(parent), source_(source) {
-    // The user's order for names: letters before case, digits read as numbers ("Item 9"
-    // before "Item 10").
-    collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    collator_.setNumericMode(true);
     connect(&source_, &QAbstractItemModel::modelAboutToBeReset, this, &ItemsSortProxy::forgetRows);
     setSourceModel(&source_);
 }
 
 void ItemsSortProxy::forgetRows() {
     foldedNamesReady_ = false;
-    nameKeysReady_ = false;
+    nameRanksReady_ = false;
     foldedNames_.clear();
-    nameKeys_.clear();
+    nameRanks_.clear();
 }
 
 void ItemsSortProxy::setQuery(const QString& query) {
     if (query == query_) return;
     query_ = query;
     foldedQuery_ = matcher_.folded(query);
-    invalidateRowsFilter();
+    // One layout change rather than a removal signal per filtered-out run of rows.
+    invalidate();
 }
 
 const std::vector<QString>& ItemsSortProxy::foldedNames() const {
@@ -50,14 +47,15 @@ const std::vector<QString>& ItemsSortProxy::foldedNames() const {
     return foldedNames_;
 }
 
-const std::vector<QCollatorSortKey>& ItemsSortProxy::nameKeys() const {
-    if (!nameKeysReady_) {
-        nameKeys_.reserve(static_cast<size_t>(source_.rowCount()));
-        for (int row = 0; row < source_.rowCount(); ++row)
-            nameKeys_.push_back(collator_.sortKey(qtText(source_.itemAt(row).name)));
-        nameKeysReady_ = true;
+const std::vector<int>& ItemsSortProxy::nameRanks() const {
+    if (!nameRanksReady_) {
+        std::vector<std::string_view> names;
+        names.reserve(static_cast<size_t>(source_.rowCount()));
+        for (int row = 0; row < source_.rowCount(); ++row) names.push_back(source_.itemAt(row).name);
+        nameRanks_ = nameOrder_.ranks(names);
+        nameRanksReady_ = true;
     }
-    return nameKeys_;
+    return nameRanks_;
 }
 
 bool ItemsSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
@@ -71,7 +69,7 @@ bool ItemsSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right)
     int order = 0;
     switch (left.column()) {
         case ItemsTableModel::item:
-            order = nameKeys()[static_cast<size_t>(left.row())].compare(nameKeys()[static_cast<size_t>(right.row())]);
+            order = compared(nameRanks()[static_cast<size_t>(left.row())], nameRanks()[static_cast<size_t>(right.row())]);
             break;
         case ItemsTableModel::quantity: order = compared(a.count, b.count); break;
         case ItemsTableModel::each: order = compared(sortUnit(a), sortUnit(b)); break;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QCollator>
 #include <QSortFilterProxyModel>
 #include <vector>
 
 #include "App/Views/Items/NameMatcher.h"
+#include "App/Views/Items/NameOrder.h"
 
 namespace hoardwell {
 
@@ -27,20 +27,20 @@ protected:
 
 private:
     // Made on first use after each new set of rows: most snapshots are never filtered or
-    // sorted by name.
+    // sorted by name. A rank is a row's place in name order, so sorting compares numbers.
     const std::vector<QString>& foldedNames() const;
-    const std::vector<QCollatorSortKey>& nameKeys() const;
+    const std::vector<int>& nameRanks() const;
     void forgetRows();
 
     ItemsTableModel& source_;
     QString query_;
     QString foldedQuery_;
     NameMatcher matcher_;
-    QCollator collator_;
+    NameOrder nameOrder_;
     mutable std::vector<QString> foldedNames_;
-    mutable std::vector<QCollatorSortKey> nameKeys_;
+    mutable std::vector<int> nameRanks_;
     mutable bool foldedNamesReady_ = false;
-    mutable bool nameKeysReady_ = false;
+    mutable bool nameRanksReady_ = false;
 };
 
 }  // namespace hoardwell
