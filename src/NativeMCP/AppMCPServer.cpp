@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "NativeMCP/CallFolder.h"
 #include "NativeMCP/JSONRPC.h"
 #include "NativeMCP/MCPServer.h"
 #include "NativeMCP/StdioTransport.h"
+#include "NativeMCP/TerminationSignals.h"
 #include "Platform/BundleInfo.h"
 
 namespace hoardwell::AppMCPServer {
@@ -89,6 +91,11 @@ void run(const std::string& name, const std::string& bundleIdentifier, const std
         handOver(helper);
     }
 
+    // Before any thread starts, so every thread holds the signals back for the reader.
+    TerminationSignals signals;
+    std::error_code noTemporaryFolder;
+    removeAbandonedCallFolders(std::filesystem::temp_directory_path(noTemporaryFolder));
+
     NativeOperationExecutor executor(bundle, cliName, limits);
     MCPServerIdentity identity{name, info->shortVersion().value_or("1.0"), instructions};
 
@@ -98,16 +105,20 @@ void run(const std::string& name, const std::string& bundleIdentifier, const std
         [&executor](const std::vector<std::string>& commandLine) { return executor.execute(commandLine); },
         [&writer](const nlohmann::json& message) {
             writer.write(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        });
+        },
+        [&executor] { executor.shutDown(); });
 
     LineReader reader(STDIN_FILENO);
+    reader.endWhenReadable(signals.fd());
     while (auto line = reader.next()) {
         if (line->oversized)
             server.receiveOversized();
         else
             server.receive(line->text);
     }
-    server.finish();
+    // The client has gone or a signal came: the running call's tool and folder go first.
+    server.stop();
+    signals.dieOfArrived();
 }
 
 }  // namespace hoardwell::AppMCPServer

@@ -20,7 +20,26 @@ bool isUsableId(const nlohmann::json& id) {
     return id.is_string() || id.is_number_integer();
 }
 
+struct TooDeep {};
+
 }  // namespace
+
+ParsedMessage parse(std::string_view text) {
+    // The callback sees each container before it is entered, at the depth of its parent.
+    const auto limitDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= maxNestingDepth) throw TooDeep{};
+        return true;
+    };
+    try {
+        auto value = nlohmann::json::parse(text, limitDepth, false);
+        if (value.is_discarded()) return {nullptr, ErrorCode::parseError};
+        return {std::move(value), std::nullopt};
+    } catch (const TooDeep&) {
+        return {nullptr, ErrorCode::invalidRequest};
+    }
+}
 
 IncomingMessage classify(const nlohmann::json& message) {
     IncomingMessage incoming;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,18 @@ struct IncomingMessage {
     std::string method;
     nlohmann::json params;  // null when absent
 };
+
+// Deeper nesting is refused while parsing: copying, printing or freeing such a value
+// recurses once per level, and a few hundred kilobytes of brackets would exhaust the stack.
+inline constexpr int maxNestingDepth = 512;
+
+// A message's text as JSON, or why it is refused: parseError when it is not JSON,
+// invalidRequest when it nests deeper than maxNestingDepth.
+struct ParsedMessage {
+    nlohmann::json value;
+    std::optional<ErrorCode> refusal;
+};
+ParsedMessage parse(std::string_view text);
 
 IncomingMessage classify(const nlohmann::json& message);
 

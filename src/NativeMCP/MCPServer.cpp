@@ -15,21 +15,28 @@ const std::vector<std::string>& MCPServer::supportedProtocolVersions() {
     return versions;
 }
 
-MCPServer::MCPServer(MCPServerIdentity identity, std::vector<MCPToolDefinition> tools, Runner runner, Send send)
-    : identity_(std::move(identity)), tools_(std::move(tools)), runner_(std::move(runner)), send_(std::move(send)) {
+MCPServer::MCPServer(MCPServerIdentity identity, std::vector<MCPToolDefinition> tools, Runner runner, Send send,
+                     Cancel cancel)
+    : identity_(std::move(identity)),
+      tools_(std::move(tools)),
+      runner_(std::move(runner)),
+      send_(std::move(send)),
+      cancel_(std::move(cancel)) {
     worker_ = std::thread([this] { work(); });
 }
 
 MCPServer::~MCPServer() {
-    finish();
+    stop();
 }
 
-void MCPServer::finish() {
+void MCPServer::stop() {
     {
         std::lock_guard lock(mutex_);
-        finishing_ = true;
+        stopping_ = true;
+        jobs_.clear();
     }
     wake_.notify_all();
+    if (cancel_) cancel_();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -38,12 +45,12 @@ void MCPServer::receiveOversized() {
 }
 
 void MCPServer::receive(std::string_view text) {
-    auto message = nlohmann::json::parse(text, nullptr, false);
-    if (message.is_discarded()) {
-        send_(jsonrpc::errorMessage(nullptr, ErrorCode::parseError, jsonrpc::standardMessage(ErrorCode::parseError)));
+    auto message = jsonrpc::parse(text);
+    if (message.refusal) {
+        send_(jsonrpc::errorMessage(nullptr, *message.refusal, jsonrpc::standardMessage(*message.refusal)));
         return;
     }
-    IncomingMessage incoming = jsonrpc::classify(message);
+    IncomingMessage incoming = jsonrpc::classify(message.value);
     switch (incoming.kind) {
     case IncomingMessage::Kind::notification:
     case IncomingMessage::Kind::response:
@@ -127,6 +134,10 @@ void MCPServer::callTool(const nlohmann::json& id, const nlohmann::json& params)
     Job job{id, tool->command(arguments)};
     {
         std::lock_guard lock(mutex_);
+        // A client that sends calls faster than they run must not grow the helper without bound.
+        if (jobs_.size() >= maxWaitingCalls)
+            throw ProtocolError(ErrorCode::internalError,
+                                "Too many tool calls are waiting. Send more once earlier calls are answered.");
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
@@ -137,12 +148,16 @@ void MCPServer::work() {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         OperationResult result = runner_(job.commandLine);
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+        }
         nlohmann::json answer = {
             {"content", nlohmann::json::array({{{"type", "text"}, {"text", std::move(result.text)}}})},
             {"isError", !result.success},

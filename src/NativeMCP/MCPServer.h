@@ -28,11 +28,17 @@ class MCPServer {
 public:
     using Send = std::function<void(const nlohmann::json& message)>;  // called from both threads
     using Runner = std::function<OperationResult(const std::vector<std::string>& commandLine)>;
+    // Ends the run in progress early; called from the thread that stops the server.
+    using Cancel = std::function<void()>;
+
+    // Tool calls waiting for their turn beyond this many are refused at once.
+    static constexpr size_t maxWaitingCalls = 32;
 
     // Protocol revisions we speak, newest first.
     static const std::vector<std::string>& supportedProtocolVersions();
 
-    MCPServer(MCPServerIdentity identity, std::vector<MCPToolDefinition> tools, Runner runner, Send send);
+    MCPServer(MCPServerIdentity identity, std::vector<MCPToolDefinition> tools, Runner runner, Send send,
+              Cancel cancel = {});
     ~MCPServer();
     MCPServer(const MCPServer&) = delete;
     MCPServer& operator=(const MCPServer&) = delete;
@@ -41,8 +47,9 @@ public:
     void receive(std::string_view text);
     // A message longer than the transport accepts.
     void receiveOversized();
-    // Answers every call already taken, then stops the worker.
-    void finish();
+    // The client has gone: calls not yet started are dropped and the running one is
+    // cancelled, unanswered. Returns once the worker has ended.
+    void stop();
 
 private:
     struct Job {
@@ -60,11 +67,12 @@ private:
     std::vector<MCPToolDefinition> tools_;
     Runner runner_;
     Send send_;
+    Cancel cancel_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
-    bool finishing_ = false;
+    bool stopping_ = false;
     std::thread worker_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,10 @@ public:
 
     OperationResult execute(const std::vector<std::string>& arguments);
 
+    // From any thread: the running call's tool is killed and its folder removed before
+    // that call returns, and every later call fails at once.
+    void shutDown();
+
     const std::filesystem::path& app() const { return app_; }
     const std::string& cliName() const { return cliName_; }
 
@@ -45,6 +50,7 @@ private:
     std::string cliName_;
     ExecutorLimits limits_;
     std::mutex turn_;
+    std::atomic<bool> shuttingDown_{false};
     // Processes that outlived their time limit; collected later so none stays a zombie.
     std::vector<pid_t> abandoned_;
 };

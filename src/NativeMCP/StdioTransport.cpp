@@ -1,6 +1,7 @@
 #include "NativeMCP/StdioTransport.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace hoardwell {
@@ -31,6 +32,14 @@ std::optional<LineReader::Line> LineReader::takeLine() {
     }
 }
 
+// Waits until there is input to read or the wake descriptor is readable.
+bool LineReader::woken() const {
+    pollfd watched[] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    while (::poll(watched, 2, -1) < 0)
+        if (errno != EINTR) return false;
+    return (watched[1].revents & POLLIN) != 0;
+}
+
 std::optional<LineReader::Line> LineReader::next() {
     for (;;) {
         if (auto line = takeLine()) return line;
@@ -45,6 +54,7 @@ std::optional<LineReader::Line> LineReader::next() {
             if (text.back() == '\r') text.pop_back();
             return Line{std::move(text), false};
         }
+        if (wake_ >= 0 && woken()) return std::nullopt;
         char chunk[1 << 16];
         ssize_t count = ::read(fd_, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;

@@ -24,10 +24,15 @@ public:
     // Nothing at the end of input; a last line without a line end still counts.
     std::optional<Line> next();
 
+    // From now on next() also gives nothing once `fd` is readable while it waits for input.
+    void endWhenReadable(int fd) { wake_ = fd; }
+
 private:
     std::optional<Line> takeLine();
+    bool woken() const;
 
     int fd_;
+    int wake_ = -1;
     size_t maxBytes_;
     std::string buffer_;
     size_t scanned_ = 0;

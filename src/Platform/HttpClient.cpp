@@ -21,6 +21,10 @@ URLError URLError::badServerResponse() {
     return URLError(URLErrorKind::badServerResponse, "The server returned an unexpected response.");
 }
 
+URLError URLError::responseTooLarge() {
+    return URLError(URLErrorKind::responseTooLarge, "The server sent more than expected.");
+}
+
 namespace {
 
 void initialiseCurlOnce() {
@@ -38,11 +42,17 @@ struct Transfer {
     const HttpRequest* request;
     std::string body;
     bool cancelled = false;
+    bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
 };
 
 size_t receiveBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
+    const auto& limit = transfer->request->maxBodyBytes;
+    if (limit && size * count > *limit - transfer->body.size()) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     transfer->body.append(data, size * count);
     transfer->lastActivity = Clock::now();
     return size * count;
@@ -144,14 +154,18 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
     if (!performed) throw URLError(URLErrorKind::transport, "The request timed out.");
     const CURLcode result = *performed;
     if (result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL) throw URLError::badURL();
-    if (result != CURLE_OK) {
+    HttpResponse response;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    // Callers read only the status of an unsuccessful answer, so a long error page cut at
+    // the limit is still that answer.
+    bool cutErrorPage = transfer.tooLarge && (response.status < 200 || response.status > 299);
+    if (result != CURLE_OK && !cutErrorPage) {
+        if (transfer.tooLarge) throw URLError::responseTooLarge();
         if (transfer.cancelled) throw URLError(URLErrorKind::transport, "The transfer was cancelled.");
         std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
         throw URLError(URLErrorKind::transport, text);
     }
 
-    HttpResponse response;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(transfer.body);
     curl_header* etag = nullptr;
     if (curl_easy_header(curl, "ETag", 0, CURLH_HEADER, -1, &etag) == CURLHE_OK && etag && etag->value)

@@ -13,7 +13,7 @@ namespace hoardwell {
 
 // The URL-loading failures the price clients and the updater tell apart. Transport
 // failures (time-outs, refused connections, TLS) keep curl's own text.
-enum class URLErrorKind { notConnectedToInternet, badURL, badServerResponse, transport };
+enum class URLErrorKind { notConnectedToInternet, badURL, badServerResponse, transport, responseTooLarge };
 
 class URLError : public std::runtime_error {
 public:
@@ -21,6 +21,7 @@ public:
     static URLError notConnectedToInternet();
     static URLError badURL();
     static URLError badServerResponse();
+    static URLError responseTooLarge();
 
     URLErrorKind kind() const { return kind_; }
 
@@ -37,6 +38,10 @@ struct HttpRequest {
     // Called as bytes arrive with the count so far and the announced length, if any;
     // returning false cancels the transfer.
     std::function<bool(uint64_t received, std::optional<uint64_t> expected)> progress{};
+    // A body (as delivered, after any content decoding) longer than this ends the transfer
+    // as soon as it passes the limit: with responseTooLarge for a successful (2xx) answer;
+    // any other answer is returned with its body cut at the limit.
+    std::optional<uint64_t> maxBodyBytes{};
 };
 
 struct HttpResponse {

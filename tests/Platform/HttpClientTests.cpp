@@ -101,3 +101,39 @@ TEST(HttpClient, ProgressCanCancel) {
     request.progress = [](uint64_t received, std::optional<uint64_t>) { return received == 0; };
     EXPECT_THROW(client.get(request), URLError);
 }
+
+TEST(HttpClient, ABodyPastItsLimitEndsTheTransfer) {
+    LocalHttpServer server;
+    server.on("/sized", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, std::string(100'000, 'x'), {}, 0};
+    });
+    server.on("/endless", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{.body = std::string(64 * 1024, 'x'), .endless = true};
+    });
+    server.on("/missing", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{404, std::string(100'000, 'x'), {}, 0};
+    });
+    CurlHttpClient client;
+    HttpRequest exact{server.baseURL() + "/sized"};
+    exact.maxBodyBytes = 100'000;
+    EXPECT_EQ(client.get(exact).body.size(), 100'000u);
+
+    for (const char* path : {"/sized", "/endless"}) {
+        SCOPED_TRACE(path);
+        HttpRequest request{server.baseURL() + path};
+        request.maxBodyBytes = 99'999;
+        try {
+            client.get(request);
+            ADD_FAILURE() << "the transfer should have stopped";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.kind(), URLErrorKind::responseTooLarge);
+        }
+    }
+
+    // A long error page is still the error's answer.
+    HttpRequest missing{server.baseURL() + "/missing"};
+    missing.maxBodyBytes = 99'999;
+    auto answer = client.get(missing);
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_LE(answer.body.size(), 99'999u);
+}

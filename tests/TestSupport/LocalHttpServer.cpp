@@ -27,6 +27,13 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             std::this_thread::sleep_for(std::chrono::duration<double>(response.delaySeconds));
         outgoing.status = response.status;
         for (const auto& [name, value] : response.headers) outgoing.set_header(name, value);
+        if (response.endless) {
+            outgoing.set_chunked_content_provider(
+                "application/octet-stream", [chunk = response.body](size_t, httplib::DataSink& sink) {
+                    return sink.write(chunk.data(), chunk.size());
+                });
+            return;
+        }
         if (response.pacedBody.empty()) {
             outgoing.body = response.body;
             return;

@@ -33,6 +33,8 @@ public:
         // When not empty, the body goes out as a chunked stream of these pieces, each sent
         // after its pause in seconds, in place of `body`.
         std::vector<std::pair<double, std::string>> pacedBody{};
+        // The body is sent again and again, chunked, until the client hangs up.
+        bool endless = false;
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -136,9 +136,10 @@ private slots:
         QTest::newRow("signature not base64")
             << QByteArray::fromStdString("{\"feed\": " + jsonString(items) + ", \"signature\": \"??\"}") << true
             << "The update feed's signature is invalid.";
-        QTest::newRow("not JSON") << QByteArray("<rss/>") << false << "The update feed is malformed.";
+        QTest::newRow("not JSON") << QByteArray("<rss/>") << false
+                                  << "The update feed is malformed: it is not JSON (at byte 1).";
         QTest::newRow("items outside the envelope")
-            << QByteArray::fromStdString(items) << false << "The update feed is malformed.";
+            << QByteArray::fromStdString(items) << false << "The update feed is malformed: feed is missing.";
     }
     void feedSignatures() {
         QFETCH(QByteArray, body);
@@ -158,28 +159,50 @@ private slots:
 
     void malformedItemsRefuseTheFeed_data() {
         QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<QString>("error");
         auto sig = archiveSignature;
         auto item = [&](const std::string& fields) { return QByteArray::fromStdString("{\"items\": [{" + fields + "}]}"); };
         std::string common = "\"version\": \"1\", \"notes\": \"\", ";
         QTest::newRow("build not a number")
-            << item(common + "\"build\": \"beta\", \"url\": \"http://h/a\", \"length\": 1, \"signature\": \"" + sig + "\"");
+            << item(common + "\"build\": \"beta\", \"url\": \"http://h/a\", \"length\": 1, \"signature\": \"" + sig + "\"")
+            << "items[0].build is not dot-separated whole numbers";
         QTest::newRow("length as text")
-            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": \"1\", \"signature\": \"" + sig + "\"");
+            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": \"1\", \"signature\": \"" + sig + "\"")
+            << "items[0].length is not a whole number above 0";
         QTest::newRow("negative length")
-            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": -1, \"signature\": \"" + sig + "\"");
+            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": -1, \"signature\": \"" + sig + "\"")
+            << "items[0].length is not a whole number above 0";
         QTest::newRow("fractional length")
-            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1.5, \"signature\": \"" + sig + "\"");
+            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1.5, \"signature\": \"" + sig + "\"")
+            << "items[0].length is not a whole number above 0";
+        QTest::newRow("no length") << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"signature\": \"" + sig + "\"")
+                                   << "items[0].length is missing";
         QTest::newRow("file address")
-            << item(common + "\"build\": \"2\", \"url\": \"file:///etc/passwd\", \"length\": 1, \"signature\": \"" + sig + "\"");
+            << item(common + "\"build\": \"2\", \"url\": \"file:///etc/passwd\", \"length\": 1, \"signature\": \"" + sig + "\"")
+            << "items[0].url is not an http or https address";
         QTest::newRow("short signature")
-            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1, \"signature\": \"YWJj\"");
-        QTest::newRow("no signature") << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1");
-        QTest::newRow("items not a list") << QByteArray("{\"items\": {}}");
+            << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1, \"signature\": \"YWJj\"")
+            << "items[0].signature is not the base64 text of a 64-byte signature";
+        QTest::newRow("no signature") << item(common + "\"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1")
+                                      << "items[0].signature is missing";
+        QTest::newRow("version a number")
+            << item("\"version\": 1, \"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1, \"signature\": \"" + sig + "\"")
+            << "items[0].version is not a text";
+        QTest::newRow("item not an object") << QByteArray("{\"items\": [\"1.2\"]}") << "items[0] is not an object";
+        QTest::newRow("items not a list") << QByteArray("{\"items\": {}}") << "items is not a list";
+        QTest::newRow("no items") << QByteArray("{\"releases\": []}") << "items is missing";
+        QTest::newRow("not JSON") << QByteArray("{\"items\": [,]}") << "the items document is not JSON (at byte 12)";
     }
     void malformedItemsRefuseTheFeed() {
         QFETCH(QByteArray, items);
+        QFETCH(QString, error);
         auto body = *signedFeed(items.toStdString(), keys.secretKey);
-        QVERIFY_THROWS_EXCEPTION(FeedError, readFeed(body, keys.publicKey, true));
+        try {
+            readFeed(body, keys.publicKey, true);
+            QFAIL("the feed should have been refused");
+        } catch (const FeedError& failure) {
+            QCOMPARE(QString(failure.what()), "The update feed is malformed: " + error + ".");
+        }
     }
 
     void onlyANewerBuildIsOffered_data() {

@@ -77,7 +77,7 @@ struct RecordingDelegate : UpdaterDelegate {
 };
 
 enum class Fault { tamperedArchive, tamperedFeed, unsignedFeed, wrongLength, linkInArchive, parentInArchive,
-                   anotherApplication, versionMismatch, missingArchive };
+                   anotherApplication, versionMismatch, missingArchive, endlessArchive, endlessFeed };
 
 }  // namespace
 
@@ -143,6 +143,9 @@ private slots:
             << Fault::versionMismatch << "The update archive's version doesn't match the feed.";
         QTest::newRow("archive missing") << Fault::missingArchive
                                          << "The update couldn't be downloaded: the server answered 404.";
+        QTest::newRow("archive longer than signed")
+            << Fault::endlessArchive << "The update archive's length doesn't match the feed.";
+        QTest::newRow("endless feed") << Fault::endlessFeed << "The update feed is larger than 1048576 bytes.";
     }
     void refusedUpdatesChangeNothing() {
         QFETCH(Fault, fault);
@@ -196,6 +199,16 @@ private slots:
             stage.offer(item);
             break;
         }
+        case Fault::endlessArchive:
+            stage.server.on("/Hoardwell-1.1.0.tar", [](const LocalHttpServer::Request&) {
+                return LocalHttpServer::Response{.body = std::string(64 * 1024, '\0'), .endless = true};
+            });
+            break;
+        case Fault::endlessFeed:
+            stage.server.on("/feed.json", [](const LocalHttpServer::Request&) {
+                return LocalHttpServer::Response{.body = std::string(64 * 1024, ' '), .endless = true};
+            });
+            break;
         }
         auto before = folderSnapshot(stage.folder.path);
         auto events = checkThroughVarnelUpdater(stage);
@@ -203,8 +216,46 @@ private slots:
         QCOMPARE(events.last(), QString("dismissed"));
         QVERIFY(!events.contains("installing"));
         QCOMPARE(folderSnapshot(stage.folder.path), before);
-        bool feedRefused = fault == Fault::tamperedFeed || fault == Fault::unsignedFeed;
+        bool feedRefused = fault == Fault::tamperedFeed || fault == Fault::unsignedFeed || fault == Fault::endlessFeed;
         if (feedRefused) QVERIFY(!stage.archiveWasRequested());
+    }
+
+    void leftoversOfAnInstallCutShortAreRemoved() {
+        Stage stage;
+        const auto& beside = stage.folder.path;
+        const std::string bundleName = stage.host.path().filename().string();
+        auto names = [&] {
+            QStringList found;
+            for (const auto& entry : std::filesystem::directory_iterator(beside))
+                found << QString::fromStdString(entry.path().filename().string());
+            found.sort();
+            return found;
+        };
+        // What a crash while staging or swapping leaves: partial copies of a bundle.
+        auto leaveLeftovers = [&] {
+            for (const char* purpose : {".update-", ".old-"}) {
+                auto leftover = beside / ("." + bundleName + purpose + makeUUID());
+                std::filesystem::create_directories(leftover / "Contents" / "MacOS");
+                writeFileAtomically(leftover / "Contents" / "MacOS" / "Hoardwell", "partial");
+            }
+        };
+        // Not ours: another bundle's staging folder and a name an install never makes.
+        std::filesystem::create_directory(beside / (".Other.app.update-" + makeUUID()));
+        std::filesystem::create_directory(beside / ("." + bundleName + ".update-notes"));
+        auto kept = names();
+
+        leaveLeftovers();
+        TemporaryFolder settings;
+        auto* driver = new ScriptedUserDriver;
+        Updater updater(stage.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {settings.path});
+        updater.start();
+        QCOMPARE(names(), kept);
+
+        leaveLeftovers();
+        updater.checkForUpdates();
+        QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+        QVERIFY(driver->events().contains("installing"));
+        QCOMPARE(names(), kept);
     }
 
     void installingTheRunningApplicationAsksForARelaunch_data() {

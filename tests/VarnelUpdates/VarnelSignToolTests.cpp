@@ -79,6 +79,32 @@ private slots:
         discardStagedUpdate(staged);
     }
 
+    void signFeedNamesTheFaultyField_data() {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("error");
+        QString signature = QString::fromStdString(encodeBase64(std::string(64, 'x')));
+        QTest::newRow("length as text")
+            << "{\"items\": [{\"version\": \"1.1.0\", \"build\": \"101\", \"url\": \"https://example.com/a.tar\", "
+               "\"length\": \"10\", \"signature\": \"" + signature + "\"}]}"
+            << "items[0].length is not a whole number above 0";
+        QTest::newRow("no signature")
+            << "{\"items\": [{\"version\": \"1\", \"build\": \"2\", \"url\": \"http://h/a\", \"length\": 1}]}"
+            << "items[0].signature is missing";
+        QTest::newRow("trailing comma") << "{\"items\": [],}" << "the items document is not JSON (at byte 14)";
+    }
+    void signFeedNamesTheFaultyField() {
+        QFETCH(QString, items);
+        QFETCH(QString, error);
+        TemporaryFolder folder;
+        writeFileAtomically(folder.path / "secret", encodeBase64(makeSigningKeyPair().secretKey) + "\n");
+        writeFileAtomically(folder.path / "items.json", items.toStdString());
+        auto run = varnelSign({"sign-feed", path(folder.path / "secret"), path(folder.path / "items.json"),
+                               path(folder.path / "feed.json")});
+        QVERIFY(run.status != 0);
+        QCOMPARE(run.errors, "varnel-sign: The update feed is malformed: " + error + ".\n");
+        QVERIFY(!std::filesystem::exists(folder.path / "feed.json"));
+    }
+
     void refusals_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");

@@ -202,9 +202,12 @@ void AppModel::rebuild() {
     auto snapshot = std::make_shared<const InventorySnapshot>(Valuator::snapshot(
         *account_, market ? &market->snapshot : nullptr, market && market->history ? &*market->history : nullptr,
         tradeSkillMaster_ ? &*tradeSkillMaster_ : nullptr, market ? &market->choice : nullptr, settings));
+    // Numbered here, in the order the valuations are made, so a slow earlier write never
+    // replaces the file of a later one.
+    const uint64_t sequence = SnapshotStore::nextSequence();
     setSnapshot(snapshot);
-    runDetached([snapshot, target = environment_.supportDirectory / SnapshotStore::fileName] {
-        SnapshotStore::write(*snapshot, target);
+    runDetached([snapshot, sequence, target = environment_.supportDirectory / SnapshotStore::fileName] {
+        SnapshotStore::write(*snapshot, target, sequence);
     });
 }
 

@@ -15,20 +15,28 @@ namespace hoardwell::updates {
 
 namespace {
 
+constexpr const char* stagingPurpose = "update";
+constexpr const char* oldBundlePurpose = "old";
+constexpr size_t uuidLength = 36;
+
+std::string siblingPrefix(const Bundle& host, const std::string& purpose) {
+    return "." + host.path().filename().string() + "." + purpose + "-";
+}
+
 std::filesystem::path siblingPath(const Bundle& host, const std::string& purpose) {
-    return host.path().parent_path() / ("." + host.path().filename().string() + "." + purpose + "-" + makeUUID());
+    return host.path().parent_path() / (siblingPrefix(host, purpose) + makeUUID());
 }
 
 }  // namespace
 
 void verifyArchive(std::string_view archive, const FeedItem& item, std::string_view publicKey) {
-    if (archive.size() != item.length) throw UpdateError("The update archive's length doesn't match the feed.");
+    if (archive.size() != item.length) throw UpdateError(archiveLengthMismatch);
     if (!verifyDetached(archive, item.signature, publicKey))
         throw UpdateError("The update archive's signature is invalid.");
 }
 
 std::filesystem::path stageUpdate(std::string_view archive, const Bundle& host, const FeedItem& item) {
-    auto staged = siblingPath(host, "update");
+    auto staged = siblingPath(host, stagingPurpose);
     std::error_code error;
     if (!std::filesystem::create_directory(staged, error))
         throw UpdateError("The update couldn't be unpacked: " + error.message());
@@ -55,7 +63,7 @@ void swapInUpdate(const std::filesystem::path& staged, const Bundle& host) {
         if (errno != EINVAL && errno != ENOSYS)
             throw UpdateError("The update couldn't be installed: " + std::generic_category().message(errno));
         // Without an atomic exchange: move the old bundle aside, then the new one in.
-        auto aside = siblingPath(host, "old");
+        auto aside = siblingPath(host, oldBundlePurpose);
         std::error_code error;
         std::filesystem::rename(host.path(), aside, error);
         if (error) throw UpdateError("The update couldn't be installed: " + error.message());
@@ -74,6 +82,16 @@ void swapInUpdate(const std::filesystem::path& staged, const Bundle& host) {
 void discardStagedUpdate(const std::filesystem::path& staged) {
     std::error_code ignored;
     std::filesystem::remove_all(staged, ignored);
+}
+
+void removeLeftoverStaging(const Bundle& host) {
+    const std::string prefixes[] = {siblingPrefix(host, stagingPurpose), siblingPrefix(host, oldBundlePurpose)};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(host.path().parent_path(), error)) {
+        auto name = entry.path().filename().string();
+        for (const auto& prefix : prefixes)
+            if (name.starts_with(prefix) && name.size() == prefix.size() + uuidLength) discardStagedUpdate(entry.path());
+    }
 }
 
 }  // namespace hoardwell::updates

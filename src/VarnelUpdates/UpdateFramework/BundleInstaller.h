@@ -8,6 +8,8 @@
 
 namespace hoardwell::updates {
 
+inline constexpr const char* archiveLengthMismatch = "The update archive's length doesn't match the feed.";
+
 // Throws UpdateError when the archive's length or Ed25519 signature differ from the item's.
 void verifyArchive(std::string_view archive, const FeedItem& item, std::string_view publicKey);
 
@@ -21,5 +23,9 @@ std::filesystem::path stageUpdate(std::string_view archive, const Bundle& host, 
 void swapInUpdate(const std::filesystem::path& staged, const Bundle& host);
 
 void discardStagedUpdate(const std::filesystem::path& staged);
+
+// Removes the staging and old-bundle folders that an install cut short (a crash, a power
+// cut) left beside the host.
+void removeLeftoverStaging(const Bundle& host);
 
 }  // namespace hoardwell::updates

@@ -21,6 +21,9 @@ struct FeedItem {
     friend bool operator==(const FeedItem&, const FeedItem&) = default;
 };
 
+// A feed lists a few releases; a longer download is refused before it is read.
+inline constexpr uint64_t maxFeedBytes = 1 << 20;
+
 class FeedError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

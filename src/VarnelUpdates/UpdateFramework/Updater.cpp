@@ -70,6 +70,7 @@ void Updater::start() {
     std::error_code error;
     std::filesystem::create_directories(settingsFile_.parent_path(), error);
     if (error) throw UpdateError("The update settings folder can't be created: " + error.message());
+    removeLeftoverStaging(host_);
     publicKey_ = *key;
     feedURL_ = feed;
     started_ = true;
@@ -127,6 +128,7 @@ void Updater::beginSession(UpdateCheck check) {
     });
 
     HttpRequest request{feedURL_, {{"Accept", "application/json"}}};
+    request.maxBodyBytes = maxFeedBytes;
     auto cancelled = session_->cancelled;
     request.progress = [cancelled](uint64_t, std::optional<uint64_t>) { return !cancelled->load(); };
     runInBackground([this, id, request, http = options_.http, key = publicKey_, build = host_.build(),
@@ -137,7 +139,10 @@ void Updater::beginSession(UpdateCheck check) {
             if (response.status != 200) throw UpdateError(httpFailure("The update feed couldn't be loaded", response.status));
             result.item = newestItem(readFeed(response.body, key, requireSigned), build);
         } catch (const URLError& failure) {
-            result.error = std::string("The update feed couldn't be loaded: ") + failure.what();
+            if (failure.kind() == URLErrorKind::responseTooLarge)
+                result.error = "The update feed is larger than " + std::to_string(maxFeedBytes) + " bytes.";
+            else
+                result.error = std::string("The update feed couldn't be loaded: ") + failure.what();
         } catch (const std::exception& failure) {
             result.error = failure.what();
         }
@@ -195,6 +200,8 @@ void Updater::download(bool visible) {
     });
     HttpRequest request{session_->item->url};
     request.timeoutSeconds = 600;
+    // Anything past the signed length can't verify, so it is never taken in.
+    request.maxBodyBytes = session_->item->length;
     request.progress = [this, id, cancelled, visible, lastShown = uint64_t(0)](uint64_t received,
                                                                                 std::optional<uint64_t> expected) mutable {
         if (cancelled->load()) return false;
@@ -216,9 +223,13 @@ void Updater::download(bool visible) {
             if (response.status != 200)
                 throw UpdateError(httpFailure("The update couldn't be downloaded", response.status));
             verifyArchive(response.body, item, key);
+            removeLeftoverStaging(host);
             result.staged = stageUpdate(response.body, host, item);
         } catch (const URLError& failure) {
-            result.error = std::string("The update couldn't be downloaded: ") + failure.what();
+            if (failure.kind() == URLErrorKind::responseTooLarge)
+                result.error = archiveLengthMismatch;
+            else
+                result.error = std::string("The update couldn't be downloaded: ") + failure.what();
         } catch (const std::exception& failure) {
             result.error = failure.what();
         }

@@ -1,3 +1,6 @@
 app_qtest(Model/AppModelSettingsTests)
 app_qtest(Model/AppModelCyclesTests)
 add_dependencies(AppModelCyclesTests hoardwell-cli)
+app_qtest(Model/FolderWatcherTests)
+app_qtest(Model/PriceLoopTests)
+app_qtest(Model/AppModelWatchTests)

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@ using namespace hoardwell;
 using namespace hoardwell::testing;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -281,6 +285,29 @@ TEST_F(HelperProgramTest, RefusesBadCallsAsProtocolErrorsAndKeepsServing) {
     }
 }
 
+TEST_F(HelperProgramTest, RefusesDeeplyNestedMessagesAndKeepsServing) {
+    auto bundle = servingBundle();
+    HelperClient client(bundle.helper(), {}, environment);
+    client.initialize();
+    const Json refused = {{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32600}, {"message", "Invalid Request"}}}};
+    int id = 100;
+    for (int levels : {10'000, 100'000, 1'000'000}) {
+        const std::string nested = std::string(levels, '[') + std::string(levels, ']');
+        const std::string params[] = {
+            R"("method":"ping","params":{"x":)" + nested + "}",
+            R"("method":"tools/call","params":{"name":"app_status","arguments":{"x":)" + nested + "}}",
+            R"("method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":)" + nested + "}",
+        };
+        for (const auto& rest : params) {
+            SCOPED_TRACE(std::to_string(levels) + " levels, " + rest.substr(0, 30));
+            client.sendLine(R"({"jsonrpc":"2.0","id":1,)" + rest + "}");
+            EXPECT_EQ(client.receive(), refused);
+            ++id;
+            EXPECT_EQ(client.request(id, "ping"), (Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", Json::object()}}));
+        }
+    }
+}
+
 TEST_F(HelperProgramTest, PassesTheToolsFailuresOnAsErrorResults) {
     struct Case {
         const char* tool;
@@ -340,13 +367,115 @@ TEST_F(HelperProgramTest, AnswersFromTheRealToolInTheBuildBundle) {
     EXPECT_EQ(item["item"]["decision"], "soulbound");
 }
 
-TEST_F(HelperProgramTest, AnswersCallsAlreadySentBeforeTheClientClosedItsEnd) {
-    auto bundle = servingBundle("sleep 0.2; printf done");
+// A tool that records its process ID and then hangs.
+class HangingToolTest : public HelperProgramTest {
+protected:
+    fs::path pidFile = root.path / "tool.pid";
+
+    TestBundle hangingBundle() { return servingBundle(("echo $$ > '" + pidFile.string() + "'; exec sleep 30").c_str()); }
+
+    // The tool's process ID once it has started.
+    pid_t startedTool() {
+        for (int waited = 0; waited < 1000; ++waited) {
+            std::ifstream file(pidFile);
+            pid_t pid = 0;
+            if (file >> pid && pid > 0) return pid;
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "the tool never started";
+        return -1;
+    }
+
+    // The process is gone, not merely orphaned (it may take a moment to be reaped).
+    static bool endsSoon(pid_t pid) {
+        for (int waited = 0; waited < 200; ++waited) {
+            if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    static void callThreeTimes(HelperClient& client) {
+        for (int id = 1; id <= 3; ++id)
+            client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
+    }
+};
+
+TEST_F(HangingToolTest, ClosingInputEndsTheHelperAtOnceWithItsCalls) {
+    auto bundle = hangingBundle();
     HelperClient client(bundle.helper(), {}, environment);
-    client.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
+    callThreeTimes(client);
+    pid_t tool = startedTool();
+
+    auto closed = std::chrono::steady_clock::now();
     client.process.closeInput();
-    Json answer = client.receive();
-    EXPECT_EQ(answer["id"], 1);
-    EXPECT_EQ(toolText(answer), "done");
+    EXPECT_EQ(client.process.wait(1s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, 1s);
+    EXPECT_EQ(client.process.output(), "");
+    EXPECT_TRUE(endsSoon(tool));
+}
+
+TEST_F(HangingToolTest, RefusesCallsBeyondThirtyTwoWaitingAtOnce) {
+    auto bundle = hangingBundle();
+    HelperClient client(bundle.helper(), {}, environment);
+    callThreeTimes(client);
+    startedTool();
+    // Calls 2 and 3 wait; so do 4 to 33. The next ones find the queue full.
+    for (int id = 4; id <= 36; ++id)
+        client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
+    for (int id = 34; id <= 36; ++id) {
+        Json answer = client.receive(5s);
+        EXPECT_EQ(answer["id"], id);
+        EXPECT_EQ(answer["error"]["code"], -32603);
+    }
+    client.process.closeInput();
     EXPECT_EQ(client.process.wait(), 0);
+}
+
+TEST_F(HangingToolTest, TerminationSignalsEndTheRunningToolAndRemoveItsFolder) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(pidFile);
+        auto bundle = hangingBundle();
+        HelperClient client(bundle.helper(), {}, environment);
+        callThreeTimes(client);
+        pid_t tool = startedTool();
+        ASSERT_EQ(callFolders(temporary).size(), 1u);
+
+        ::kill(client.process.pid(), signal);
+        EXPECT_EQ(client.process.wait(2s), 128 + signal);
+        EXPECT_TRUE(endsSoon(tool));
+        EXPECT_EQ(callFolders(temporary), std::vector<std::string>{});
+    }
+}
+
+TEST_F(HangingToolTest, AKilledHelpersToolDiesWithItAndTheNextHelperRemovesItsFolder) {
+    auto bundle = hangingBundle();
+    {
+        HelperClient client(bundle.helper(), {}, environment);
+        callThreeTimes(client);
+        pid_t tool = startedTool();
+        ::kill(client.process.pid(), SIGKILL);
+        EXPECT_EQ(client.process.wait(2s), 128 + SIGKILL);
+        EXPECT_TRUE(endsSoon(tool));
+    }
+    auto left = callFolders(temporary);
+    ASSERT_EQ(left.size(), 1u);
+
+    // The next helper removes it, and a helper that runs keeps its own.
+    fs::remove(pidFile);
+    HelperClient busy(bundle.helper(), {}, environment);
+    callThreeTimes(busy);
+    startedTool();
+    auto busyFolders = callFolders(temporary);
+    ASSERT_EQ(busyFolders.size(), 1u);
+    EXPECT_NE(busyFolders, left);
+
+    HelperClient next(bundle.helper(), {}, environment);
+    EXPECT_EQ(next.request(1, "ping")["result"], Json::object());
+    EXPECT_EQ(callFolders(temporary), busyFolders);
+    for (auto* client : {&busy, &next}) {
+        client->process.closeInput();
+        EXPECT_EQ(client->process.wait(), 0);
+    }
 }

@@ -25,7 +25,8 @@ public:
                       std::lock_guard lock(mutex_);
                       sent_.push_back(message);
                       changed_.notify_all();
-                  }) {}
+                  },
+                  [this] { release(); }) {}
 
     MCPServer& server() { return server_; }
 
@@ -54,11 +55,17 @@ public:
         std::lock_guard lock(mutex_);
         return runs_;
     }
+    // Waits until at least `count` runs have started.
+    void waitForRuns(size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return runs_.size() >= count; });
+    }
 
 private:
     OperationResult run(const std::vector<std::string>& words) {
         std::unique_lock lock(mutex_);
         runs_.push_back(words);
+        changed_.notify_all();
         changed_.wait(lock, [&] { return !held_; });
         return answer_;
     }
@@ -127,6 +134,29 @@ TEST(MCPServer, AnswersMalformedMessagesAsJSONRPCSaysAndStaysSilentForNotificati
     }
 }
 
+TEST(MCPServer, RefusesNestingDeeperThan512LevelsAsAnInvalidRequest) {
+    // The message object and "params" are two levels; the arrays add the rest.
+    const auto ping = [](int arrays) {
+        return R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)" + std::string(arrays, '[') +
+               std::string(arrays, ']') + "}}";
+    };
+    struct Case {
+        int arrays;
+        Json answer;
+    };
+    const Case cases[] = {
+        {510, Json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", Json::object()}}},
+        {511, error(nullptr, -32600, "Invalid Request")},
+        {100'000, error(nullptr, -32600, "Invalid Request")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrays);
+        ServerProbe probe;
+        probe.server().receive(ping(c.arrays));
+        EXPECT_EQ(probe.sent(1).front(), c.answer);
+    }
+}
+
 TEST(MCPServer, InitializeNegotiatesTheProtocolRevision) {
     struct Case {
         Json requested;
@@ -178,8 +208,10 @@ TEST(MCPServer, ToolCallFailuresAreProtocolErrorsAndNothingRuns) {
         ServerProbe probe;
         probe.server().receive(request(1, "tools/call", c.params).dump());
         EXPECT_EQ(probe.sent(1).front(), c.error);
-        probe.server().finish();
-        EXPECT_TRUE(probe.runs().empty());
+        // Calls run in order, so a run queued by the refused call would come first.
+        probe.server().receive(request(2, "tools/call", {{"name", "warnings_list"}}).dump());
+        probe.sent(2);
+        EXPECT_EQ(probe.runs(), (std::vector<std::vector<std::string>>{{"warnings"}}));
     }
 }
 
@@ -213,10 +245,20 @@ TEST(MCPServer, AnswersOtherRequestsWhileToolCallsWaitTheirTurn) {
     EXPECT_EQ(early[1]["id"], 4);
 
     probe.release();
-    probe.server().finish();
     auto all = probe.sent(4);
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[2]["id"], 1);
     EXPECT_EQ(all[3]["id"], 2);
     EXPECT_EQ(probe.runs(), (std::vector<std::vector<std::string>>{{"status"}, {"warnings"}}));
+}
+
+TEST(MCPServer, StoppingDropsWaitingCallsAndCancelsTheRunningOneUnanswered) {
+    ServerProbe probe;
+    probe.hold();
+    for (int id = 1; id <= 3; ++id)
+        probe.server().receive(request(id, "tools/call", {{"name", "app_status"}}).dump());
+    probe.waitForRuns(1);
+    probe.server().stop();  // returns only once the held run was cancelled
+    EXPECT_EQ(probe.runs().size(), 1u);
+    EXPECT_TRUE(probe.sent(0).empty());
 }

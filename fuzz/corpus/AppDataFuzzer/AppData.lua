@@ -1,0 +1,2 @@
+select(2, ...).LoadData("AUCTIONDB_NON_COMMODITY_DATA","Silvermoon-Horde",[[return {downloadTime=1700000000,fields={"itemString","minBuyout","numAuctions","marketValueRecent"},data={{"i:12345",a,1,b},{"i:2589",vv,3,"10"}}}]]) --<AUCTIONDB_NON_COMMODITY_DATA,Silvermoon-Horde,1700000000>
+select(2, ...).LoadData("AUCTIONDB_REGION_STAT","EU",[[return {downloadTime=1700000000,fields={"itemString","regionMarketValue","regionSalePercent"},data={{"i:12345",G,g}}}]]) --<AUCTIONDB_REGION_STAT,EU,1700000000>

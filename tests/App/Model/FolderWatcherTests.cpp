@@ -1,0 +1,193 @@
+// The folder watcher on real file writes: which names each way of saving delivers, the
+// batching, subfolders, and the folder's life before, during and after the watcher's.
+
+#include <QSaveFile>
+#include <QTest>
+#include <fstream>
+
+#include "App/Model/FolderWatcher.h"
+#include "TestSupport/TemporaryFolder.h"
+
+using namespace hoardwell;
+using hoardwell::testing::TemporaryFolder;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Recorder {
+    std::shared_ptr<std::vector<Names>> batches = std::make_shared<std::vector<Names>>();
+    FolderWatcher::Handler handler() {
+        return [batches = batches](const Names& names) { batches->push_back(names); };
+    }
+    // All names delivered, a name repeated across neighbouring batches counted once.
+    Names names() const {
+        Names all;
+        for (const auto& batch : *batches)
+            for (const auto& name : batch)
+                if (all.empty() || all.back() != name) all.push_back(name);
+        return all;
+    }
+    size_t total() const {
+        size_t count = 0;
+        for (const auto& batch : *batches) count += batch.size();
+        return count;
+    }
+};
+
+void writeInPlace(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+void saveAtomically(const std::filesystem::path& file, const std::string& text) {
+    QSaveFile save(QString::fromStdString(file.string()));
+    QVERIFY(save.open(QIODevice::WriteOnly));
+    save.write(text.data(), static_cast<qint64>(text.size()));
+    QVERIFY(save.commit());
+}
+
+// Whether `expected` appears in `names` in order, other names allowed between.
+bool inOrder(const Names& names, const Names& expected) {
+    size_t next = 0;
+    for (const auto& name : names)
+        if (next < expected.size() && name == expected[next]) ++next;
+    return next == expected.size();
+}
+
+// Waits until the watcher has been quiet for a while.
+void settle() { QTest::qWait(900); }
+
+}  // namespace
+
+class FolderWatcherTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writeMethods_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("in place") << "in place" << QStringList{"Syndicator.lua"};
+        QTest::newRow("temporary file and rename") << "rename" << QStringList{"Syndicator.lua.tmp", "Syndicator.lua"};
+        QTest::newRow("atomic save of a new file") << "save new" << QStringList{"Auctionator.lua"};
+        QTest::newRow("atomic save of an existing file") << "save existing" << QStringList{"Syndicator.lua"};
+        QTest::newRow("rename to .bak, then write")
+            << "backup" << QStringList{"Syndicator.lua", "Syndicator.lua.bak", "Syndicator.lua"};
+        QTest::newRow("existing subfolder") << "subfolder" << QStringList{"Syndicator.lua"};
+        QTest::newRow("subfolder made later") << "new subfolder" << QStringList{"Later", "Syndicator.lua"};
+        QTest::newRow("delete") << "delete" << QStringList{"Syndicator.lua"};
+        QTest::newRow("10 MB in 4 KB chunks") << "chunked" << QStringList{"Syndicator.lua"};
+    }
+
+    void writeMethods() {
+        QFETCH(QString, method);
+        QFETCH(QStringList, expected);
+        TemporaryFolder folder;
+        const auto file = folder.path / "Syndicator.lua";
+        writeInPlace(file, "SYNDICATOR_DATA = {}\n");
+        std::filesystem::create_directories(folder.path / "Sub");
+        writeInPlace(folder.path / "Sub" / "Syndicator.lua", "old\n");
+
+        Recorder recorder;
+        FolderWatcher watcher(folder.path, recorder.handler());
+        QVERIFY(watcher.isRunning());
+        if (method == "in place") writeInPlace(file, "SYNDICATOR_DATA = {1}\n");
+        if (method == "rename") {
+            writeInPlace(folder.path / "Syndicator.lua.tmp", "new\n");
+            std::filesystem::rename(folder.path / "Syndicator.lua.tmp", file);
+        }
+        if (method == "save new") saveAtomically(folder.path / "Auctionator.lua", "AUCTIONATOR = {}\n");
+        if (method == "save existing") saveAtomically(file, "SYNDICATOR_DATA = {2}\n");
+        if (method == "backup") {
+            std::filesystem::rename(file, folder.path / "Syndicator.lua.bak");
+            writeInPlace(file, "new\n");
+        }
+        if (method == "subfolder") writeInPlace(folder.path / "Sub" / "Syndicator.lua", "new\n");
+        if (method == "new subfolder") {
+            std::filesystem::create_directories(folder.path / "Later");
+            writeInPlace(folder.path / "Later" / "Syndicator.lua", "new\n");
+        }
+        if (method == "delete") std::filesystem::remove(file);
+        if (method == "chunked") {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            const std::string chunk(4096, 'x');
+            for (int written = 0; written < 10 * 1024 * 1024; written += 4096) {
+                out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                out.flush();
+            }
+        }
+        settle();
+
+        Names wanted;
+        for (const QString& name : expected) wanted.push_back(name.toStdString());
+        const Names names = recorder.names();
+        QStringList delivered;
+        for (const auto& name : names) delivered << QString::fromStdString(name);
+        QVERIFY2(inOrder(names, wanted), qPrintable(delivered.join(", ")));
+        if (method == "chunked") QVERIFY(recorder.total() <= 4);  // a thousand modifications, merged
+    }
+
+    void burstsComeInBatches() {
+        TemporaryFolder folder;
+        Recorder recorder;
+        FolderWatcher watcher(folder.path, recorder.handler());
+        for (int n = 0; n < 20; ++n) {
+            writeInPlace(folder.path / ("File" + std::to_string(n) + ".lua"), "x");
+            QTest::qWait(50);
+        }
+        settle();
+        // About a second of writes: the first at once, then at most one batch per half second.
+        QVERIFY(recorder.batches->size() >= 2);
+        QVERIFY(recorder.batches->size() <= 4);
+        QCOMPARE(recorder.names().size(), size_t(20));
+        QCOMPARE(recorder.batches->front().front(), std::string("File0.lua"));
+    }
+
+    void nothingBeforeConstructionOrAfterDestruction() {
+        TemporaryFolder folder;
+        Recorder recorder;
+        writeInPlace(folder.path / "Syndicator.lua", "before");
+        auto watcher = std::make_unique<FolderWatcher>(folder.path, recorder.handler());
+        settle();
+        QVERIFY(recorder.batches->empty());
+
+        writeInPlace(folder.path / "Syndicator.lua", "during");
+        QVERIFY(QTest::qWaitFor([&] { return !recorder.batches->empty(); }, 2000));
+        writeInPlace(folder.path / "Auctionator.lua", "pending");  // inside the half second, then gone
+        watcher.reset();
+        writeInPlace(folder.path / "Syndicator.lua", "after");
+        settle();
+        QCOMPARE(recorder.names(), Names{"Syndicator.lua"});
+    }
+
+    void aFolderDeletedAndMadeAnewIsWatchedAgain() {
+        TemporaryFolder base;
+        const auto folder = base.path / "SavedVariables";
+        std::filesystem::create_directories(folder / "Sub");
+        Recorder recorder;
+        FolderWatcher watcher(folder, recorder.handler());
+        std::filesystem::remove_all(folder);
+        settle();
+        recorder.batches->clear();
+
+        std::filesystem::create_directories(folder);
+        writeInPlace(folder / "Syndicator.lua", "again");
+        settle();
+        QVERIFY(inOrder(recorder.names(), Names{"Syndicator.lua"}));
+        recorder.batches->clear();
+        writeInPlace(folder / "Syndicator.lua", "once more");
+        settle();
+        QCOMPARE(recorder.names(), Names{"Syndicator.lua"});
+    }
+
+    void aWatcherThatCannotStartStaysSilent() {
+        Recorder recorder;
+        FolderWatcher watcher("/nonexistent-root-folder/WTF/SavedVariables", recorder.handler());
+        QVERIFY(!watcher.isRunning());
+        settle();
+        QVERIFY(recorder.batches->empty());
+    }
+};
+
+QTEST_MAIN(FolderWatcherTests)
+#include "FolderWatcherTests.moc"
