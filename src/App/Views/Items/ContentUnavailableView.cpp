@@ -1,6 +1,7 @@
 #include "App/Views/Items/ContentUnavailableView.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "App/Theme/Theme.h"
@@ -23,8 +24,15 @@ ContentUnavailableView::ContentUnavailableView(QWidget* parent)
     for (QLabel* label : {image_, title_, description_}) {
         label->setAlignment(Qt::AlignHCenter);
         label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label, 0, Qt::AlignHCenter);
     }
+    layout->addWidget(image_, 0, Qt::AlignHCenter);
+    layout->addWidget(title_, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned label keeps one line when it wraps.
+    auto* descriptionRow = new QHBoxLayout;
+    descriptionRow->addStretch();
+    descriptionRow->addWidget(description_, 1);
+    descriptionRow->addStretch();
+    layout->addLayout(descriptionRow);
     layout->addStretch();
     QFont titleFont = title_->font();
     titleFont.setPixelSize(titlePixels);
