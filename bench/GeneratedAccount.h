@@ -1,17 +1,24 @@
 #pragma once
 
-// A large generated account for benchmarks: 50 characters holding 20,000 distinct items,
-// written as Syndicator.lua, Auctionator.lua and TradeSkillMaster.lua and read back as the
-// reader reads it, with 30,000 market rows, fourteen days of history for 10,000 items and
-// 80,000 TradeSkillMaster items.
+// The large account of the valuation benchmarks: 50 Horde characters on Twisting Nether
+// holding 20,000 distinct items, written as Syndicator.lua, Auctionator.lua and
+// TradeSkillMaster.lua, with a market, a history and TradeSkillMaster prices to value it by.
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "InventoryCore/Account/ItemPlace.h"
+#include "InventoryCore/Market/HouseDetector.h"
+#include "InventoryCore/Market/MarketHistory.h"
+#include "InventoryCore/Market/MarketSnapshot.h"
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
-#include "InventoryCore/Valuation/Valuator.h"
+#include "InventoryCore/TradeSkillMaster/TSMPrices.h"
+#include "InventoryCore/Valuation/InventorySnapshot.h"
+#include "Platform/Date.h"
 #include "Platform/Files.h"
 #include "Platform/Numbers.h"
 #include "Platform/UUID.h"
@@ -82,11 +89,11 @@ inline MarketHistory generatedHistory() {
     history.house = 42;
     for (int d = 0; d < historyDays; ++d) history.days.push_back(now.adding(-86400.0 * (historyDays - d)));
     for (int64_t itemID = 1; itemID <= historyItems; ++itemID) {
-        std::vector<std::optional<HistoryPoint>> daySlots;
+        std::vector<std::optional<HistoryPoint>> slots;
         for (int d = 0; d < historyDays; ++d)
-            daySlots.push_back(HistoryPoint{history.days[static_cast<size_t>(d)], 1000 + (itemID + d) % 300,
+            slots.push_back(HistoryPoint{history.days[static_cast<size_t>(d)], 1000 + (itemID + d) % 300,
                                          1050 + (itemID * d) % 400, std::nullopt, 10});
-        history.items[itemID] = std::move(daySlots);
+        history.items[itemID] = std::move(slots);
     }
     return history;
 }
@@ -118,16 +125,16 @@ inline std::string syndicatorText() {
         text += "[\"money\"] = " + integerText(1000000 - c) + ",\n";
         std::map<ItemPlace, std::string> places;
         for (auto [itemID, place] : recordsOf(c)) {
-            std::string& placeText = places[place];
-            placeText += "{\n[\"itemID\"] = " + integerText(itemID) + ",\n[\"itemCount\"] = " +
+            std::string& slots = places[place];
+            slots += "{\n[\"itemID\"] = " + integerText(itemID) + ",\n[\"itemCount\"] = " +
                      integerText(1 + itemID % 20) + ",\n[\"quality\"] = " + integerText(itemID % 4) +
                      ",\n[\"itemLink\"] = \"|cnIQ1:|Hitem:" + integerText(itemID) + "::::::::60:::::::::|h[" +
                      itemName(itemID) + "]|h|r\",\n[\"iconTexture\"] = 133642,\n";
-            if (itemID % 5 != 0) placeText += "[\"isBound\"] = false,\n";
+            if (itemID % 5 != 0) slots += "[\"isBound\"] = false,\n";
             if (place == ItemPlace::mail || place == ItemPlace::auctions)
-                placeText += "[\"expirationTime\"] = " +
+                slots += "[\"expirationTime\"] = " +
                          integerText(static_cast<int64_t>(now.secondsSince1970) + (itemID % 40 - 10) * 86400) + ",\n";
-            placeText += "},\n";
+            slots += "},\n";
         }
         text += "[\"bags\"] = {\n{\n" + places[ItemPlace::bags] + "},\n},\n";
         text += "[\"bank\"] = {\n{\n" + places[ItemPlace::bank] + "},\n},\n";
@@ -225,6 +232,7 @@ inline const SavedVariablesFolder& savedVariables() {
     return generated;
 }
 
+// What a valuation of the account takes: the account as read back, its prices and one pin.
 struct Inputs {
     AccountData account = SavedVariablesReader::read(savedVariables().folder, now);
     MarketSnapshot market = generatedMarket();

@@ -1,16 +1,18 @@
 // Valuing a large account against large price sets, beside reading the same account's
-// SavedVariables files, so the two can be compared in one run.
+// SavedVariables files, so the two can be compared in one run. The account is written as
+// Syndicator.lua, Auctionator.lua and TradeSkillMaster.lua and valued as the reader reads it.
 
 #include <benchmark/benchmark.h>
 
 #include "GeneratedAccount.h"
+#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "InventoryCore/Valuation/Valuator.h"
 
 using namespace hoardwell;
+using namespace hoardwell::generated;
 
 namespace {
-
-using namespace generated;
 
 // The measured shape: the account against the market rows and TradeSkillMaster items.
 void BM_ValueAccount(benchmark::State& state) {

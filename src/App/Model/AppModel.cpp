@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <nlohmann/json.hpp>
 
+#include "App/Model/Background.h"
 #include "App/Model/FolderWatcher.h"
 #include "App/Model/Observed.h"
 #include "App/Model/PriceLoop.h"
@@ -168,13 +169,17 @@ void AppModel::setIsFetchingPrices(bool value) {
 
 void AppModel::setSnapshot(std::shared_ptr<const InventorySnapshot> value) {
     const bool same = value == snapshot_ || (value && snapshot_ && *value == *snapshot_);
-    snapshot_ = std::move(value);
+    releaseInBackground(std::exchange(snapshot_, std::move(value)));
     if (!same) emit snapshotChanged();
 }
 
 void AppModel::setMarket(std::shared_ptr<const MarketData> value) {
-    market_ = std::move(value);
+    releaseInBackground(std::exchange(market_, std::move(value)));
     emit marketChanged();
+}
+
+void AppModel::setAccount(std::shared_ptr<const AccountData> value) {
+    releaseInBackground(std::exchange(account_, std::move(value)));
 }
 
 }  // namespace hoardwell

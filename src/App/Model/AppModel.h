@@ -142,6 +142,7 @@ private:
     void setIsFetchingPrices(bool value);
     void setSnapshot(std::shared_ptr<const InventorySnapshot> value);
     void setMarket(std::shared_ptr<const MarketData> value);
+    void setAccount(std::shared_ptr<const AccountData> value);
     MarketClient marketClient() const;
     TSMClient tsmClient() const;
 

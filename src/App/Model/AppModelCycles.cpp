@@ -73,7 +73,7 @@ void AppModel::start(std::function<void()> done) {
 void AppModel::choose(const std::filesystem::path& folder) {
     assignObserved(*this, folder_, std::optional<std::filesystem::path>(folder), &AppModel::folderChanged);
     defaults_->setText(SettingsKey::savedVariablesFolder, folder.string());
-    account_.reset();
+    setAccount(nullptr);
     setSnapshot(nullptr);
     watch();
 }
@@ -120,7 +120,7 @@ void AppModel::reload(std::function<void()> done) {
                 assignObserved(*this, parseError_, std::optional<std::string>(outcome.error), &AppModel::parseErrorChanged);
                 return finish();
             }
-            account_ = std::make_shared<const AccountData>(std::move(*outcome.value));
+            setAccount(std::make_shared<const AccountData>(std::move(*outcome.value)));
             if (!defaults_->text(SettingsKey::faction) && !account_->characters.empty())
                 if (auto adopted = factionFromRaw(lowercased(account_->characters.front().faction))) setFaction(*adopted);
             assignObserved(*this, parseError_, std::optional<std::string>(), &AppModel::parseErrorChanged);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,13 @@ void runDetached(Work work) {
         } catch (...) {
         }
     }));
+}
+
+// Drops a reference on the background pool, so freeing a large account or snapshot never
+// holds up the main thread.
+template <class T>
+void releaseInBackground(std::shared_ptr<T> reference) {
+    if (reference) runDetached([reference = std::move(reference)]() mutable { reference.reset(); });
 }
 
 }  // namespace hoardwell

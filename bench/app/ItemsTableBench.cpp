@@ -14,6 +14,7 @@
 #include "App/Views/Items/ItemsTableModel.h"
 #include "App/Views/Items/ItemsView.h"
 #include "GeneratedAccount.h"
+#include "InventoryCore/Valuation/Valuator.h"
 
 using namespace hoardwell;
 
