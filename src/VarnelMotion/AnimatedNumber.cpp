@@ -76,7 +76,8 @@ void AnimatedNumber::settle() {
 
 void AnimatedNumber::present() {
     setText(format_(displayedNumber()));
-    setAccessibleName(format_(value_));
+    // Announced only when the final value changes, not at every frame of a count.
+    if (const QString name = format_(value_); name != accessibleName()) setAccessibleName(name);
     const double currentOpacity = opacity();
     fadeEffect_->setOpacity(currentOpacity);
     // A full-opacity effect still draws through an offscreen copy; leave it out then.

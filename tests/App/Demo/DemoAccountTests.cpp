@@ -1,12 +1,10 @@
-#include <QDateTime>
 #include <QtTest>
 #include <filesystem>
 
-#include "InventoryCore/Market/MarketLoader.h"
-#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
-#include "InventoryCore/TradeSkillMaster/TSMLoader.h"
-#include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"
-#include "InventoryCore/Valuation/Valuator.h"
+#include "App/Model/AppModel.h"
+#include "App/Support/ModelTestSupport.h"
+#include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "Platform/Files.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -14,11 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The moment the demo account's dates are written against: 2026-12-01 12:00 UTC.
+// The moment the demo account's dates are written against: 2026-12-01 12:00 UTC, a week
+// before the default raid date.
 constexpr Date demoNow{1796126400};
 
 const fs::path samples{HOARDWELL_SAMPLES};
-const fs::path demoRoot = samples / "demo" / "wow-root";
 
 }  // namespace
 
@@ -26,50 +24,61 @@ class DemoAccountTests : public QObject {
     Q_OBJECT
 
 private slots:
-    void theGameRootHoldsOneAccount() {
-        const auto folders = SavedVariablesReader::candidateFolders(demoRoot);
-        QCOMPARE(folders.size(), size_t{1});
-        QCOMPARE(QString::fromStdString(folders.front().parent_path().filename().string()), QStringLiteral("DEMOACCOUNT"));
-    }
+    // The demo game root and price cache, run through the real model with the network off.
+    void theModelValuesTheDemoAccountOffline() {
+        testing::TemporaryFolder temporary;
+        const fs::path root = temporary.path / "wow-root";
+        const fs::path support = temporary.path / "support";
+        fs::copy(samples / "demo" / "wow-root", root, fs::copy_options::recursive);
+        fs::create_directories(support);
+        fs::copy(samples / "demo" / "Prices", support / "Prices");
 
-    void offlinePipelineFillsEveryList() {
-        testing::TemporaryFolder support;
-        fs::copy(samples / "demo" / "Prices", support.path / "Prices");
-        const fs::path folder = SavedVariablesReader::candidateFolders(demoRoot).front();
+        // Fresh settings: no folder or house remembered from an earlier run.
+        std::filesystem::remove(apptest::suiteFile("DemoAccountTests"));
+        AppEnvironment environment;
+        environment.defaultsSuite = "DemoAccountTests";
+        environment.supportDirectory = support;
+        environment.allowsNetwork = false;
+        environment.fixedNow = demoNow;
+        environment.wowRoot = root;
+        AppModel model(environment);
+        model.start();
+        QTRY_VERIFY_WITH_TIMEOUT(model.snapshot() && model.snapshot()->prices && model.snapshot()->tradeSkillMaster &&
+                                     !model.isParsing() && !model.isFetchingPrices(),
+                                 20000);
+        QCOMPARE(model.folder(), std::optional<fs::path>(root / "_retail_/WTF/Account/DEMOACCOUNT/SavedVariables"));
+        QVERIFY(!model.parseError());
+        QVERIFY(!model.priceError());
 
-        const AccountData account = SavedVariablesReader::read(folder, demoNow);
-        QCOMPARE(account.characters.size(), size_t{4});
-        QCOMPARE(QString::fromStdString(account.characters.front().name), QStringLiteral("Brannoc"));
-
-        const MarketClient client(support.path / "Prices", false, "Hoardwell tests");
-        const MarketData market = MarketLoader::load(client, "eu", account, std::nullopt, std::nullopt);
-        QCOMPARE(QString::fromStdString(market.choice.set), QStringLiteral("emberwatch"));
-        QCOMPARE(market.choice.method.kind(), HouseDetector::Method::Kind::ownScans);
-        QVERIFY(market.history);
-
-        const TSMClient tsmClient(support.path / "Prices", false, "Hoardwell tests");
-        const auto tradeSkillMaster =
-            TSMLoader::load(tsmClient, folder, "eu", TradeSkillMaster::realmSlug("pvp", "horde"), "Horde");
-        QVERIFY(tradeSkillMaster);
-        QCOMPARE(tradeSkillMaster->origin, TSMPrices::Origin::desktopApp);
-
-        ValuationSettings settings;
-        settings.now = demoNow;
-        settings.raidDate = Date{static_cast<double>(QDateTime(QDate(2026, 12, 9), QTime(0, 0)).toSecsSinceEpoch())};
-        const InventorySnapshot snapshot = Valuator::snapshot(account, &market.snapshot, &*market.history,
-                                                              &*tradeSkillMaster, &market.choice, settings);
+        const InventorySnapshot& snapshot = *model.snapshot();
+        QCOMPARE(snapshot.characters.size(), size_t{4});
         for (Decision decision : DecisionList::allCases)
             QVERIFY2(snapshot.total(decision).count > 0, title(decision).data());
 
+        // The own scans pick the realm's house; the desktop app's file prices it.
+        QCOMPARE(QString::fromStdString(snapshot.prices->set), QStringLiteral("emberwatch"));
+        QVERIFY(QString::fromStdString(snapshot.prices->detection).startsWith(QStringLiteral("Matched your own scans (")));
+        QCOMPARE(snapshot.tradeSkillMaster->origin, TSMPrices::Origin::desktopApp);
+
+        // Characters richest first: Brannoc's ended auction, then Ysolde's mail; prices are fresh.
         std::vector<std::string> warningIDs;
         for (const InventoryWarning& warning : snapshot.warnings) warningIDs.push_back(warning.id);
-        // Characters richest first: Brannoc's ended auction, then Ysolde's mail; prices are fresh.
         QCOMPARE(warningIDs, (std::vector<std::string>{"auction-Brannoc-212664-1796104800", "mail-Ysolde"}));
-        QCOMPARE(QString::fromStdString(snapshot.warnings.back().message),
+        const InventoryWarning& mail = snapshot.warnings.back();
+        QCOMPARE(mail.severity, InventoryWarning::Severity::critical);
+        QCOMPARE(QString::fromStdString(mail.message),
                  QStringLiteral("Mail for Ysolde starts expiring in 2 days (3 Dec). Take the items out of the mailbox."));
-        QCOMPARE(snapshot.warnings.back().severity, InventoryWarning::Severity::critical);
+
+        // snapshot.json comes to hold this valuation (an earlier one, before prices, may be
+        // there first).
+        const fs::path written = support / "snapshot.json";
+        const auto writtenTotals = [&] {
+            const auto text = readFileIfPresent(written);
+            return text ? decodeSnapshot(*text).totals : std::vector<DecisionTotal>{};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(writtenTotals() == snapshot.totals, 10000);
     }
 };
 
-QTEST_GUILESS_MAIN(DemoAccountTests)
+QTEST_MAIN(DemoAccountTests)
 #include "DemoAccountTests.moc"
