@@ -1,0 +1,145 @@
+#include "App/Views/Settings/GroupedForm.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "App/Theme/Theme.h"
+
+namespace hoardwell {
+
+namespace {
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+// The card behind a section's rows; painted by its section.
+class SectionCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const Theme& theme = Theme::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(shape, theme.paper.color());
+        painter.setPen(QPen(theme.rule.color(), 1));
+        painter.drawPath(shape);
+        // Thin rules between rows.
+        const auto* column = layout();
+        for (int index = 1; column && index < column->count(); ++index) {
+            const QRect row = column->itemAt(index)->geometry();
+            if (row.isEmpty()) continue;
+            const int y = row.top() - column->spacing() / 2 - 1;
+            painter.drawLine(QPointF(12, y + 0.5), QPointF(width() - 12, y + 0.5));
+        }
+    }
+};
+
+}  // namespace
+
+LinkLabel::LinkLabel(const QString& text, QUrl address, QWidget* parent)
+    : QLabel(parent), address_(std::move(address)) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(FormSection::calloutFont(font()));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(address_.toString());
+    applyColor();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const QString scheme = address_.scheme().toLower();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !address_.host().isEmpty()) {
+        QDesktopServices::openUrl(address_);
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void LinkLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) applyColor();
+}
+
+void LinkLabel::applyColor() { setTextColor(this, Theme::of(this).accent.color()); }
+
+FormSection::FormSection(const QString& header, QWidget* parent)
+    : QWidget(parent), header_(new QLabel(header)), card_(new SectionCard), rows_(new QVBoxLayout(card_)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    QFont headerFont = header_->font();
+    headerFont.setBold(true);
+    header_->setFont(headerFont);
+    header_->setContentsMargins(4, 0, 0, 0);
+    column->addWidget(header_);
+    column->addWidget(card_);
+    rows_->setContentsMargins(12, 10, 12, 10);
+    rows_->setSpacing(14);
+    applyColors();
+}
+
+QFont FormSection::calloutFont(const QFont& base) {
+    QFont callout = base;
+    if (callout.pointSizeF() > 0) callout.setPointSizeF(callout.pointSizeF() - 1);
+    return callout;
+}
+
+void FormSection::addRow(QWidget* content, Qt::Alignment alignment) { rows_->addWidget(content, 0, alignment); }
+
+QWidget* FormSection::addLabelledRow(const QString& label, QWidget* content) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    auto* title = new QLabel(label);
+    title->setTextFormat(Qt::PlainText);
+    line->addWidget(title, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    if (content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
+        line->addWidget(content, 1);
+    } else {
+        line->addStretch(1);
+        line->addWidget(content, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    rows_->addWidget(row);
+    return row;
+}
+
+QLabel* FormSection::addNote(const QString& text) {
+    auto* note = new QLabel(text);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setFont(calloutFont(note->font()));
+    note->setProperty("formNote", true);
+    setTextColor(note, Theme::of(this).muted.color());
+    rows_->addWidget(note);
+    return note;
+}
+
+void FormSection::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) applyColors();
+}
+
+void FormSection::applyColors() {
+    const Theme& theme = Theme::of(this);
+    setTextColor(header_, theme.muted.color());
+    for (auto* note : card_->findChildren<QLabel*>()) {
+        if (note->property("formNote").toBool()) setTextColor(note, theme.muted.color());
+    }
+    for (auto* link : card_->findChildren<LinkLabel*>()) setTextColor(link, theme.accent.color());
+}
+
+}  // namespace hoardwell

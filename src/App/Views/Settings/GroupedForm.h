@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace hoardwell {
+
+// A link in the accent colour that opens its address in the browser; only http and https
+// addresses are ever opened.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    LinkLabel(const QString& text, QUrl address, QWidget* parent = nullptr);
+    const QUrl& address() const { return address_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColor();
+    QUrl address_;
+};
+
+// One section of the Settings form: a header above a rounded card whose rows are stacked
+// with thin rules between them, in the colours of the installed theme.
+class FormSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSection(const QString& header, QWidget* parent = nullptr);
+
+    // A row holding the widget: across the card's width, or at its own size where aligned.
+    void addRow(QWidget* content, Qt::Alignment alignment = {});
+    // A row with a label on the leading edge and the content on the trailing edge.
+    QWidget* addLabelledRow(const QString& label, QWidget* content);
+    // A secondary text in the muted colour, wrapped.
+    QLabel* addNote(const QString& text);
+
+    // The smaller font of notes, links and paths.
+    static QFont calloutFont(const QFont& base);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColors();
+    QLabel* header_;
+    QWidget* card_;
+    QVBoxLayout* rows_;
+};
+
+}  // namespace hoardwell

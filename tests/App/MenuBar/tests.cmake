@@ -1,0 +1,2 @@
+app_qtest(MenuBar/MenuBarEntriesTests)
+app_qtest(MenuBar/MenuBarExtraTests)

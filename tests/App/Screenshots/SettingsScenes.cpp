@@ -1,0 +1,67 @@
+// The Settings window in both factions and appearances, from its top and scrolled to its end,
+// and the tray icon with its menu open (when a tray host runs).
+
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSystemTrayIcon>
+
+#include "App/Support/DemoModel.h"
+#include "App/Views/MenuBar/MenuBarExtra.h"
+#include "App/Views/Settings/SettingsWindow.h"
+#include "SceneRegistry.h"
+
+using namespace hoardwell;
+using namespace hoardwell::screenshots;
+
+namespace {
+
+QString factionName(Faction faction) { return faction == Faction::alliance ? "alliance" : "horde"; }
+
+void settings(Shot& shot, Faction faction, bool dark) {
+    shot.useScratchHome();
+    shot.setDarkAppearance(dark);
+    apptest::DemoModel demo("SettingsScene");
+    demo.load();
+    demo.model().setFaction(faction);
+    // The updater cannot start in a build without a signing key: its note shows.
+    demo.model().updater().start();
+    SettingsWindow window(demo.model());
+    window.show();
+    shot.settle();
+    const QString name = "settings-" + factionName(faction) + (dark ? "-dark" : "-light");
+    shot.save(&window, name);
+    auto* form = window.findChild<QScrollArea*>(QStringLiteral("settings.form"));
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    shot.settle(200);
+    shot.save(&window, name + "-end");
+    shot.setDarkAppearance(false);
+}
+
+void tray(Shot& shot) {
+    shot.useScratchHome();
+    apptest::DemoModel demo("TrayScene");
+    demo.load();
+    MenuBarExtra extra(demo.model(), {});
+    shot.settle(1500);
+    if (!extra.isShown()) {
+        qWarning("No tray host: the tray scenes need trayer under Xvfb.");
+        return;
+    }
+    shot.saveScreen("tray-icon");
+    const QRect icon = extra.trayIcon().geometry();
+    extra.menu().popup(icon.isValid() ? icon.bottomLeft() : QPoint(1400, 30));
+    shot.settle(500);
+    shot.saveScreen("tray-menu");
+    extra.menu().hide();
+}
+
+const SceneRegistration settingsHordeLight("settings-horde-light", [](Shot& shot) { settings(shot, Faction::horde, false); });
+const SceneRegistration settingsAllianceLight("settings-alliance-light",
+                                              [](Shot& shot) { settings(shot, Faction::alliance, false); });
+const SceneRegistration settingsHordeDark("settings-horde-dark", [](Shot& shot) { settings(shot, Faction::horde, true); });
+const SceneRegistration settingsAllianceDark("settings-alliance-dark",
+                                             [](Shot& shot) { settings(shot, Faction::alliance, true); });
+const SceneRegistration trayScene("tray", tray);
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include "App/Views/Settings/SettingsWindow.h"
+#include "InventoryCore/Valuation/SnapshotStore.h"
+#include "App/Support/DemoModel.h"
+
+using namespace hoardwell;
+using apptest::DemoModel;
+
+namespace {
+
+template <typename Widget>
+Widget* find(const QWidget& window, const char* name) {
+    auto* widget = window.findChild<Widget*>(QString::fromUtf8(name));
+    if (!widget) qFatal("no widget named %s", name);
+    return widget;
+}
+
+QVariant stored(const AppModel& model, const QString& key) {
+    QSettings file(QString::fromStdString(model.settingsFile().string()), QSettings::IniFormat);
+    return file.value(key);
+}
+
+QByteArray fileBytes(const std::filesystem::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<Date> writtenRaidDate(const DemoModel& demo) {
+    try {
+        return SnapshotStore::read(demo.snapshotFile()).raidDate;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A switch takes clicks on its box and label only, not on the rest of its row.
+void toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+Date localMidnight(QDate day) { return Date::fromSeconds(double(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch())); }
+
+}  // namespace
+
+class SettingsEndToEndTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void marketRowsShowTheChosenHouse() {
+        DemoModel demo("SettingsEndToEnd-market");
+        demo.load();
+        SettingsWindow window(demo.model());
+        window.show();
+
+        const MarketData& market = *demo.model().market();
+        auto* picker = find<QComboBox>(window, "settings.auctionHouse");
+        QCOMPARE(picker->itemText(0), QStringLiteral("Automatic"));
+        const auto sets = market.houses.usableSets();
+        QCOMPARE(picker->count(), int(sets.size()) + 1);
+        for (size_t index = 0; index < sets.size(); ++index) {
+            QCOMPARE(picker->itemText(int(index) + 1), QString::fromStdString(sets[index].label + " (set " + sets[index].set + ")"));
+        }
+        QCOMPARE(picker->currentIndex(), 0);
+
+        auto* inUse = find<QLabel>(window, "settings.inUse");
+        QVERIFY(inUse->isVisibleTo(&window));
+        QCOMPARE(inUse->text(), QString::fromStdString(market.choice.label + ", house " + std::to_string(market.choice.house)));
+        QVERIFY(!find<QLabel>(window, "settings.detectionNote")->text().isEmpty());
+
+        // The demo's TradeSkillMaster prices come from the desktop app's file.
+        QVERIFY(find<QLabel>(window, "settings.tsmSource")->isVisibleTo(&window));
+        QCOMPARE(find<QLabel>(window, "settings.tsmSource")->text(), QStringLiteral("TradeSkillMaster desktop app"));
+        QVERIFY(find<QLabel>(window, "settings.tsmHouse")->text().endsWith(QStringLiteral(", EU")));
+        QVERIFY(!find<QLabel>(window, "settings.tsmMissing")->isVisibleTo(&window));
+    }
+
+    void aNewMarketUpdatesThePickerWithoutCallingAnOperation() {
+        DemoModel demo("SettingsEndToEnd-reassign");
+        demo.load();
+        SettingsWindow window(demo.model());
+        window.show();
+
+        const QByteArray settingsBefore = fileBytes(demo.model().settingsFile());
+        QSignalSpy fetching(&demo.model(), &AppModel::isFetchingPricesChanged);
+        QSignalSpy pinned(&demo.model(), &AppModel::pinnedSetChanged);
+        bool done = false;
+        demo.model().refreshPrices([&done] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        QTest::qWait(200);
+        // One refresh (on, then off), no pin, and the same settings file.
+        QCOMPARE(fetching.count(), 2);
+        QCOMPARE(pinned.count(), 0);
+        QCOMPARE(fileBytes(demo.model().settingsFile()), settingsBefore);
+        QCOMPARE(find<QComboBox>(window, "settings.auctionHouse")->currentIndex(), 0);
+    }
+
+    void raidDateAndMenuBarSwitchReachTheSettingsFileAndTheSnapshot() {
+        DemoModel demo("SettingsEndToEnd-raid");
+        demo.load();
+        SettingsWindow window(demo.model());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* raidSwitch = find<QCheckBox>(window, "settings.raidSwitch");
+        toggle(raidSwitch);
+        QCOMPARE(stored(demo.model(), QStringLiteral("raidDateCleared")).toString(), QStringLiteral("true"));
+        QTRY_VERIFY_WITH_TIMEOUT(!writtenRaidDate(demo) && QFile::exists(QString::fromStdString(demo.snapshotFile().string())), 10000);
+
+        toggle(raidSwitch);
+        auto* picker = find<QDateEdit>(window, "settings.raidDate");
+        picker->setDate(QDate(2026, 12, 20));
+        const Date chosen = localMidnight(QDate(2026, 12, 20));
+        QCOMPARE(stored(demo.model(), QStringLiteral("raidDateCleared")).toString(), QStringLiteral("false"));
+        QCOMPARE(stored(demo.model(), QStringLiteral("raidDate")).toDateTime().toSecsSinceEpoch(),
+                 qint64(chosen.secondsSince1970));
+        QTRY_COMPARE_WITH_TIMEOUT(writtenRaidDate(demo), std::optional(chosen), 10000);
+
+        toggle(find<QCheckBox>(window, "settings.menuBarSwitch"));
+        QCOMPARE(stored(demo.model(), QStringLiteral("showMenuBarExtra")).toString(), QStringLiteral("false"));
+    }
+};
+
+QTEST_MAIN(SettingsEndToEndTests)
+#include "SettingsEndToEndTests.moc"

@@ -1,0 +1,2 @@
+app_qtest(Settings/SettingsWindowTests)
+app_qtest(Settings/SettingsEndToEndTests)
