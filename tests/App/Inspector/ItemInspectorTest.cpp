@@ -10,7 +10,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Support/ModelTestSupport.h"
 #include "App/Views/Inspector/ItemInspector.h"
-#include "App/Views/Inspector/LinkLabel.h"
+#include "App/Views/Inspector/WebLink.h"
 #include "App/Views/Inspector/PriceChart.h"
 #include "App/Views/Items/ContentUnavailableView.h"
 #include "Platform/UUID.h"
@@ -254,9 +254,9 @@ private slots:
     void linksToTheMarketPageOnlyWithAnAddress() {
         ValuedItem item = tradable();
         show(item);
-        auto links = inspector_->findChildren<LinkLabel*>();
-        const auto marketLink = [&links]() -> LinkLabel* {
-            for (LinkLabel* link : links)
+        auto links = inspector_->findChildren<WebLink*>();
+        const auto marketLink = [&links]() -> WebLink* {
+            for (WebLink* link : links)
                 if (link->text() == QLatin1String("Open on Umbral Market") && link->isVisible()) return link;
             return nullptr;
         };

@@ -15,7 +15,7 @@
 #include "App/Theme/Theme.h"
 #include "App/Views/Inspector/DecisionCard.h"
 #include "App/Views/Inspector/InfoGrid.h"
-#include "App/Views/Inspector/LinkLabel.h"
+#include "App/Views/Inspector/WebLink.h"
 #include "App/Views/Inspector/PriceChart.h"
 #include "App/Views/Items/ContentUnavailableView.h"
 #include "InventoryCore/Market/MarketClient.h"
@@ -78,7 +78,7 @@ ItemInspector::ItemInspector(AppModel& model, QWidget* parent)
                                       "Region average sale", "Listings that sell", "Sold a day"})),
       chartTitle_(new QLabel),
       chart_(new PriceChart),
-      marketLink_(new LinkLabel) {
+      marketLink_(new WebLink) {
     setAutoFillBackground(true);
     empty_->setContent(QStringLiteral("No item selected"), QStringLiteral("cursorarrow.click"),
                        QStringLiteral("Select an item to see its price history and why it is in this list."));
@@ -112,7 +112,7 @@ ItemInspector::ItemInspector(AppModel& model, QWidget* parent)
     tradeSkillMasterSection_ = makeSection(QStringLiteral("TradeSkillMaster"), 8, &body);
     tradeSkillMaster_->setObjectName(QStringLiteral("inspector.tsm"));
     body->addWidget(tradeSkillMaster_);
-    auto* tsmLink = new LinkLabel;
+    auto* tsmLink = new WebLink;
     tsmLink->setLink(qtText(TradeSkillMaster::attribution), qtText(TradeSkillMaster::attributionURL()));
     body->addWidget(tsmLink, 0, Qt::AlignLeft);
     stack->addWidget(tradeSkillMasterSection_);
@@ -121,7 +121,7 @@ ItemInspector::ItemInspector(AppModel& model, QWidget* parent)
     chartTitle_->setFont(sized(font(), headlinePixels, QFont::Bold));
     body->insertWidget(0, chartTitle_);
     body->addWidget(chart_);
-    auto* marketAttribution = new LinkLabel;
+    auto* marketAttribution = new WebLink;
     marketAttribution->setLink(qtText(MarketClient::attribution), qtText(MarketClient::attributionURL()));
     body->addWidget(marketAttribution, 0, Qt::AlignLeft);
     stack->addWidget(chartSection_);

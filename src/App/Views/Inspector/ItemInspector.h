@@ -17,7 +17,7 @@ class AppModel;
 class ContentUnavailableView;
 class DecisionCard;
 class InfoGrid;
-class LinkLabel;
+class WebLink;
 class PriceChart;
 
 // The trailing panel that shows one item: its list, prices, holdings and price history.
@@ -62,7 +62,7 @@ private:
     QLabel* chartTitle_;
     PriceChart* chart_;
     QVBoxLayout* holdings_;
-    LinkLabel* marketLink_;
+    WebLink* marketLink_;
     const ValuedItem* item_ = nullptr;  // inside snapshot_
 };
 

@@ -1,4 +1,4 @@
-#include "App/Views/Inspector/LinkLabel.h"
+#include "App/Views/Inspector/WebLink.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ namespace {
 constexpr int calloutPixels = 12;
 }
 
-LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+WebLink::WebLink(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     QFont callout = font();
@@ -22,25 +22,25 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     restyle();
 }
 
-void LinkLabel::setLink(const QString& text, const QString& address) {
+void WebLink::setLink(const QString& text, const QString& address) {
     setText(text);
     address_ = address;
     setToolTip(address);
 }
 
-void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+void WebLink::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         isWebAddress(address_.toStdString()))
         QDesktopServices::openUrl(QUrl(address_));
     QLabel::mouseReleaseEvent(event);
 }
 
-void LinkLabel::changeEvent(QEvent* event) {
+void WebLink::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) restyle();
     QLabel::changeEvent(event);
 }
 
-void LinkLabel::restyle() {
+void WebLink::restyle() {
     const QColor accent = Theme::of(this).accent.color();
     QPalette palette = this->palette();
     if (palette.color(QPalette::WindowText) == accent) return;

@@ -7,10 +7,10 @@ namespace hoardwell {
 
 // A text in the accent colour that opens a web address when clicked. Only absolute http and
 // https addresses with a host are ever opened; the text is shown literally.
-class LinkLabel : public QLabel {
+class WebLink : public QLabel {
     Q_OBJECT
 public:
-    explicit LinkLabel(QWidget* parent = nullptr);
+    explicit WebLink(QWidget* parent = nullptr);
 
     void setLink(const QString& text, const QString& address);
     const QString& address() const { return address_; }
