@@ -84,11 +84,11 @@ inline MarketSnapshot generatedMarket() {
     return market;
 }
 
-inline MarketHistory generatedHistory() {
+inline MarketHistory generatedHistory(int64_t itemsWithHistory = historyItems) {
     MarketHistory history;
     history.house = 42;
     for (int d = 0; d < historyDays; ++d) history.days.push_back(now.adding(-86400.0 * (historyDays - d)));
-    for (int64_t itemID = 1; itemID <= historyItems; ++itemID) {
+    for (int64_t itemID = 1; itemID <= itemsWithHistory; ++itemID) {
         std::vector<std::optional<HistoryPoint>> entries;
         for (int d = 0; d < historyDays; ++d)
             entries.push_back(HistoryPoint{history.days[static_cast<size_t>(d)], 1000 + (itemID + d) % 300,

@@ -6,7 +6,6 @@
 
 #include "GeneratedAccount.h"
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
-#include "InventoryCore/Valuation/SnapshotCoding.h"
 #include "InventoryCore/Valuation/Valuator.h"
 
 using namespace hoardwell;
@@ -57,20 +56,6 @@ void BM_ReadSavedVariables(benchmark::State& state) {
     state.counters["filesMB"] = static_cast<double>(files.bytes) / 1e6;
 }
 BENCHMARK(BM_ReadSavedVariables)->Unit(benchmark::kMillisecond);
-
-void BM_EncodeSnapshot(benchmark::State& state) {
-    const Inputs& in = inputs();
-    const InventorySnapshot snapshot =
-        Valuator::snapshot(in.account, &in.market, &in.history, &in.tsm, &in.choice, in.settings);
-    size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = encodeSnapshot(snapshot);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    state.counters["fileMB"] = static_cast<double>(bytes) / 1e6;
-}
-BENCHMARK(BM_EncodeSnapshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,21 +1,26 @@
 // Arbitrary bytes as snapshot.json: decoding either fails with its own error or gives a
-// snapshot that encodes and decodes again.
+// snapshot that encodes and decodes again, and the reference decoder that reads through a
+// full JSON tree comes to the same result.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "InventoryCore/Valuation/TreeSnapshotDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    hoardwell::InventorySnapshot snapshot;
     try {
-        snapshot = hoardwell::decodeSnapshot(text);
+        const hoardwell::InventorySnapshot snapshot = hoardwell::decodeSnapshot(text);
+        (void)hoardwell::decodeSnapshot(hoardwell::encodeSnapshot(snapshot));
     } catch (const hoardwell::SnapshotDecodingError&) {
-        return 0;
     }
-    const std::string again = hoardwell::encodeSnapshot(snapshot);
-    (void)hoardwell::decodeSnapshot(again);
+    if (auto difference = hoardwell::testing::decodersDisagree(text)) {
+        std::fprintf(stderr, "decoders disagree: %s\n", difference->c_str());
+        std::abort();
+    }
     return 0;
 }

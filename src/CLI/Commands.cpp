@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "InventoryCore/Valuation/PrettyJSON.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
 #include "Platform/Numbers.h"
+#include "Platform/UTF8.h"
 #include "Platform/UnicodeCase.h"
 
 namespace hoardwell::cli {
@@ -22,13 +24,6 @@ constexpr const char* usage =
     "Usage: hoardwell status | summary | items [--decision LIST] [--query TEXT] [--limit N] | item TEXT | warnings";
 constexpr const char* moneyUnit = "copper (1 gold = 100 silver = 10000 copper)";
 constexpr int64_t defaultLimit = 50;
-
-// The snapshot both as records, for choosing, and as its file form, for answering; the
-// item at an index is the same in both.
-struct Snapshot {
-    InventorySnapshot model;
-    Json document;
-};
 
 void copyIfPresent(const Json& from, Json& to, const char* member) {
     if (auto found = from.find(member); found != from.end()) to[member] = *found;
@@ -49,58 +44,68 @@ std::vector<size_t> byValue(const InventorySnapshot& snapshot, const std::functi
     return indices;
 }
 
-Json itemLine(const Snapshot& snapshot, size_t index) {
-    const Json& item = snapshot.document["items"][index];
+template <typename Record>
+Json optionalRecordJSON(const std::optional<Record>& record) {
+    return record ? recordJSON(*record) : Json();
+}
+
+template <typename Record>
+Json listJSON(const std::vector<Record>& records) {
+    Json list = Json::array();
+    for (const Record& record : records) list.push_back(recordJSON(record));
+    return list;
+}
+
+Json itemLine(const ValuedItem& item) {
+    const Json full = recordJSON(item);
     Json line = Json::object();
     for (const char* member : {"id", "key", "itemID", "name", "quality", "count", "decision", "reason", "overridden",
                                "unitPrice", "priceSource", "value", "listAt"})
-        copyIfPresent(item, line, member);
-    putTrend(snapshot.model.items[index], line);
-    line["where"] = item["holdings"];
+        copyIfPresent(full, line, member);
+    putTrend(item, line);
+    line["where"] = full["holdings"];
     return line;
 }
 
-Json status(const Snapshot& snapshot, const std::filesystem::path& file) {
-    const auto& model = snapshot.model;
-    const auto& document = snapshot.document;
+Json status(const InventorySnapshot& snapshot, const std::filesystem::path& file) {
     Json answer = {
         {"snapshotFile", file.string()},
-        {"generatedAt", document["generatedAt"]},
-        {"folder", model.folder},
-        {"prices", document.value("prices", Json())},
-        {"tradeSkillMaster", document.value("tradeSkillMaster", Json())},
-        {"items", model.items.size()},
-        {"warnings", model.warnings.size()},
+        {"generatedAt", snapshotDateText(snapshot.generatedAt)},
+        {"folder", snapshot.folder},
+        {"prices", optionalRecordJSON(snapshot.prices)},
+        {"tradeSkillMaster", optionalRecordJSON(snapshot.tradeSkillMaster)},
+        {"items", snapshot.items.size()},
+        {"warnings", snapshot.warnings.size()},
     };
-    if (auto updated = model.pricesUpdatedAt()) answer["pricesUpdatedAt"] = snapshotDateText(*updated);
+    if (auto updated = snapshot.pricesUpdatedAt()) answer["pricesUpdatedAt"] = snapshotDateText(*updated);
     return answer;
 }
 
-Json summary(const Snapshot& snapshot) {
-    const auto& model = snapshot.model;
+Json summary(const InventorySnapshot& snapshot) {
     Json characters = Json::array();
-    for (const auto& character : snapshot.document["characters"]) {
-        Json line = Json::object();
-        for (const char* member : {"name", "realm", "faction", "className", "money", "tradableValue"})
-            copyIfPresent(character, line, member);
-        characters.push_back(std::move(line));
-    }
+    for (const auto& character : snapshot.characters)
+        characters.push_back({{"name", character.name},
+                              {"realm", character.realm},
+                              {"faction", character.faction},
+                              {"className", character.className},
+                              {"money", character.money},
+                              {"tradableValue", character.tradableValue}});
     Json totals = Json::array();
     for (Decision decision : DecisionList::allCases) {
-        DecisionTotal total = model.total(decision);
+        DecisionTotal total = snapshot.total(decision);
         totals.push_back({{"decision", rawValue(decision)},
                           {"title", title(decision)},
                           {"count", total.count},
                           {"value", total.value}});
     }
     return {
-        {"generatedAt", snapshot.document["generatedAt"]},
+        {"generatedAt", snapshotDateText(snapshot.generatedAt)},
         {"moneyUnit", moneyUnit},
-        {"gold", model.gold()},
-        {"tradableValue", model.tradableValue()},
+        {"gold", snapshot.gold()},
+        {"tradableValue", snapshot.tradableValue()},
         {"characters", std::move(characters)},
         {"totals", std::move(totals)},
-        {"warnings", snapshot.document["warnings"]},
+        {"warnings", listJSON(snapshot.warnings)},
     };
 }
 
@@ -108,7 +113,7 @@ bool nameContains(const ValuedItem& item, const std::string& loweredQuery) {
     return lowercased(item.name).find(loweredQuery) != std::string::npos;
 }
 
-Json items(const Snapshot& snapshot, const std::vector<std::string>& options) {
+Json items(const InventorySnapshot& snapshot, const std::vector<std::string>& options) {
     std::optional<Decision> decision;
     std::optional<std::string> query;
     int64_t limit = defaultLimit;
@@ -132,13 +137,13 @@ Json items(const Snapshot& snapshot, const std::vector<std::string>& options) {
         }
     }
 
-    auto matches = byValue(snapshot.model, [&](const ValuedItem& item) {
+    auto matches = byValue(snapshot, [&](const ValuedItem& item) {
         return (!decision || item.decision == *decision) && (!query || nameContains(item, *query));
     });
     Json list = Json::array();
     for (size_t index : matches) {
         if (static_cast<int64_t>(list.size()) >= limit) break;
-        list.push_back(itemLine(snapshot, index));
+        list.push_back(itemLine(snapshot.items[index]));
     }
     return {
         {"moneyUnit", moneyUnit},
@@ -150,7 +155,7 @@ Json items(const Snapshot& snapshot, const std::vector<std::string>& options) {
 
 // By identifier, key, item ID, whole name, then part of the name: the first kind that
 // matches anything decides, and within it the most valuable item is the answer.
-Json item(const Snapshot& snapshot, const std::string& text) {
+Json item(const InventorySnapshot& snapshot, const std::string& text) {
     const auto lowered = lowercased(text);
     const auto itemID = parseInt64(text);
     const std::function<bool(const ValuedItem&)> kinds[] = {
@@ -161,15 +166,15 @@ Json item(const Snapshot& snapshot, const std::string& text) {
         [&](const ValuedItem& item) { return !text.empty() && nameContains(item, lowered); },
     };
     for (const auto& matches : kinds) {
-        auto found = byValue(snapshot.model, matches);
+        auto found = byValue(snapshot, matches);
         if (found.empty()) continue;
-        const ValuedItem& best = snapshot.model.items[found.front()];
-        Json answer = snapshot.document["items"][found.front()];
+        const ValuedItem& best = snapshot.items[found.front()];
+        Json answer = recordJSON(best);
         putTrend(best, answer);
         answer["decisionTitle"] = title(best.decision);
         if (found.size() > 1) {
             Json others = Json::array();
-            for (size_t i = 1; i < found.size(); ++i) others.push_back(snapshot.model.items[found[i]].id);
+            for (size_t i = 1; i < found.size(); ++i) others.push_back(snapshot.items[found[i]].id);
             answer["otherMatches"] = std::move(others);
         }
         return {{"moneyUnit", moneyUnit}, {"item", std::move(answer)}};
@@ -188,14 +193,13 @@ Json answer(const std::vector<std::string>& arguments, const std::filesystem::pa
     if (command != "item" && command != "items" && !rest.empty())
         throw CommandError(command + " takes no arguments. " + usage);
 
-    Snapshot snapshot;
-    snapshot.model = loadSnapshot(snapshotFile);
-    snapshot.document = snapshotJSON(snapshot.model);
+    // Only the answer about one item shows price history.
+    const InventorySnapshot snapshot = loadSnapshot(snapshotFile, {.itemHistory = command == "item"});
     if (command == "status") return status(snapshot, snapshotFile);
     if (command == "summary") return summary(snapshot);
     if (command == "items") return items(snapshot, rest);
     if (command == "item") return item(snapshot, rest.front());
-    return {{"warnings", snapshot.document["warnings"]}};
+    return {{"warnings", listJSON(snapshot.warnings)}};
 }
 
 }  // namespace
@@ -203,10 +207,13 @@ Json answer(const std::vector<std::string>& arguments, const std::filesystem::pa
 CommandOutcome runCommand(const std::vector<std::string>& arguments, const std::filesystem::path& snapshotFile) {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "help"))
         return {0, std::string(usage) + "\n", {}};
+    // Error texts quote paths and arguments, which need not be UTF-8.
     try {
         return {0, prettyJSON(answer(arguments, snapshotFile)) + "\n", {}};
     } catch (const CommandError& error) {
-        return {1, {}, std::string(error.what()) + "\n"};
+        return {1, {}, replacingInvalidUTF8(error.what()) + "\n"};
+    } catch (const std::bad_alloc&) {
+        return {1, {}, replacingInvalidUTF8("Not enough memory to answer from " + snapshotFile.string() + ".") + "\n"};
     }
 }
 

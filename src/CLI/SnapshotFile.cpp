@@ -2,23 +2,21 @@
 
 #include <system_error>
 
-#include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "InventoryCore/Valuation/SnapshotStore.h"
 #include "Platform/Files.h"
 
 namespace hoardwell::cli {
 
-InventorySnapshot loadSnapshot(const std::filesystem::path& file) {
-    std::string bytes;
+InventorySnapshot loadSnapshot(const std::filesystem::path& file, SnapshotReadOptions options) {
     try {
-        bytes = readFile(file);
+        return SnapshotStore::read(file, options);
     } catch (const std::system_error& error) {
         if (error.code() == std::errc::no_such_file_or_directory)
             throw CommandError("No inventory snapshot yet: " + file.string() +
                                " does not exist. Open Hoardwell and let it read your SavedVariables first.");
         throw CommandError("snapshot.json could not be read: " + std::string(error.what()));
-    }
-    try {
-        return decodeSnapshot(bytes);
+    } catch (const RefusedFileError& error) {
+        throw CommandError("snapshot.json could not be read: " + std::string(error.what()) + ".");
     } catch (const SnapshotDecodingError& error) {
         throw CommandError("snapshot.json is not an inventory snapshot: " + std::string(error.what()));
     }

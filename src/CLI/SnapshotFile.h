@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "InventoryCore/Valuation/InventorySnapshot.h"
+#include "InventoryCore/Valuation/SnapshotCoding.h"
 
 namespace hoardwell::cli {
 
@@ -13,8 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The snapshot the application last wrote. Throws CommandError when there is none yet or
-// it cannot be read or decoded.
-InventorySnapshot loadSnapshot(const std::filesystem::path& file);
+// The snapshot the application last wrote, with what the command needs of it. Throws
+// CommandError when there is none yet, or it cannot be read or decoded.
+InventorySnapshot loadSnapshot(const std::filesystem::path& file, SnapshotReadOptions options);
 
 }  // namespace hoardwell::cli

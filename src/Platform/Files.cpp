@@ -1,11 +1,13 @@
 #include "Platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "Platform/Numbers.h"
 #include "Platform/UUID.h"
 
 namespace hoardwell {
@@ -55,6 +57,41 @@ std::string readFile(const std::filesystem::path& path) {
         if (count == 0) break;
         bytes.append(buffer, static_cast<size_t>(count));
     }
+    return bytes;
+}
+
+std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t padding) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) throwErrno(path.string());
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) throwErrno(path.string());
+    if (!S_ISREG(info.st_mode)) throw RefusedFileError(path.string() + " is not a regular file");
+    const auto tooLarge = [&] {
+        return RefusedFileError(path.string() + " is larger than " + integerText(static_cast<int64_t>(maxBytes >> 20)) + " MiB");
+    };
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
+    // The size may change while the file is read: it is read to its end, never past the cap.
+    std::string bytes(static_cast<size_t>(info.st_size) + padding, '\0');
+    size_t length = 0;
+    char spill[1 << 16];
+    for (;;) {
+        const size_t room = bytes.size() - padding - length;
+        char* target = room > 0 ? bytes.data() + length : spill;
+        const ssize_t count = ::read(file.get(), target, room > 0 ? room : sizeof spill);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throwErrno(path.string());
+        }
+        if (count == 0) break;
+        const auto got = static_cast<size_t>(count);
+        if (length + got > maxBytes) throw tooLarge();
+        if (room == 0) {
+            bytes.resize(std::min(maxBytes, 2 * length + got) + padding);
+            std::copy_n(spill, got, bytes.data() + length);
+        }
+        length += got;
+    }
+    bytes.resize(length);
     return bytes;
 }
 

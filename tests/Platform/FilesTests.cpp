@@ -53,3 +53,15 @@ TEST(BundleInfo, ReadsTextBooleansAndRefusesGarbage) {
     EXPECT_FALSE(BundleInfo::parse("not a plist"));
     EXPECT_FALSE(BundleInfo::parse(""));
 }
+
+TEST(Files, ReadingARegularFileStopsAtTheCapAndLeavesThePaddingReadable) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "snapshot.json";
+    writeFileAtomically(file, "0123456789");
+    const std::string bytes = readRegularFile(file, 10, 64);
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_GE(bytes.capacity(), bytes.size() + 64);
+    EXPECT_THROW(readRegularFile(file, 9), RefusedFileError);
+    EXPECT_THROW(readRegularFile(folder.path, 100), RefusedFileError);
+    EXPECT_THROW(readRegularFile(folder.path / "absent", 100), std::system_error);
+}

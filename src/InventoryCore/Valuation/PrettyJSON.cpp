@@ -1,81 +1,46 @@
 #include "InventoryCore/Valuation/PrettyJSON.h"
 
-#include <cmath>
-
-#include "Platform/Numbers.h"
+#include "InventoryCore/Valuation/JSONTextWriter.h"
 
 namespace hoardwell {
 
 namespace {
 
-void appendIndent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
-
-void appendString(std::string& out, const std::string& text) {
-    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-void write(std::string& out, const nlohmann::json& value, int depth) {
+void write(JSONTextWriter& writer, const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::object: {
-            if (value.empty()) {
-                out += "{}";
-                return;
-            }
-            out += "{\n";
-            bool first = true;
+        case nlohmann::json::value_t::object:
+            writer.beginObject();
             // nlohmann::json keeps object members in a std::map, so they come sorted.
             for (const auto& [key, member] : value.items()) {
-                if (!first) out += ",\n";
-                first = false;
-                appendIndent(out, depth + 1);
-                appendString(out, key);
-                out += " : ";
-                write(out, member, depth + 1);
+                writer.key(key);
+                write(writer, member);
             }
-            out += '\n';
-            appendIndent(out, depth);
-            out += '}';
+            writer.endObject();
             return;
-        }
-        case nlohmann::json::value_t::array: {
-            if (value.empty()) {
-                out += "[]";
-                return;
-            }
-            out += "[\n";
-            bool first = true;
-            for (const auto& element : value) {
-                if (!first) out += ",\n";
-                first = false;
-                appendIndent(out, depth + 1);
-                write(out, element, depth + 1);
-            }
-            out += '\n';
-            appendIndent(out, depth);
-            out += ']';
+        case nlohmann::json::value_t::array:
+            writer.beginArray();
+            for (const auto& element : value) write(writer, element);
+            writer.endArray();
             return;
-        }
         case nlohmann::json::value_t::string:
-            appendString(out, value.get_ref<const std::string&>());
+            writer.string(value.get_ref<const std::string&>());
             return;
         case nlohmann::json::value_t::boolean:
-            out += value.get<bool>() ? "true" : "false";
+            writer.boolean(value.get<bool>());
             return;
         case nlohmann::json::value_t::number_integer:
-            out += integerText(value.get<int64_t>());
+            writer.integer(value.get<int64_t>());
             return;
         case nlohmann::json::value_t::number_unsigned:
-            out += value.dump();
+            writer.unsignedInteger(value.get<uint64_t>());
             return;
-        case nlohmann::json::value_t::number_float: {
-            const double number = value.get<double>();
-            out += std::isfinite(number) ? shortestText(number) : "null";
+        case nlohmann::json::value_t::number_float:
+            writer.real(value.get<double>());
             return;
-        }
         case nlohmann::json::value_t::null:
         case nlohmann::json::value_t::binary:
         case nlohmann::json::value_t::discarded:
-            out += "null";
+            writer.null();
             return;
     }
 }
@@ -84,7 +49,8 @@ void write(std::string& out, const nlohmann::json& value, int depth) {
 
 std::string prettyJSON(const nlohmann::json& value) {
     std::string out;
-    write(out, value, 0);
+    JSONTextWriter writer(out);
+    write(writer, value);
     return out;
 }
 

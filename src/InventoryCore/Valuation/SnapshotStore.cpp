@@ -7,6 +7,7 @@
 #include "InventoryCore/Valuation/SnapshotCoding.h"
 #include "Platform/Files.h"
 #include "Platform/Paths.h"
+#include "Platform/UTF8.h"
 
 namespace hoardwell::SnapshotStore {
 
@@ -36,6 +37,9 @@ void write(const InventorySnapshot& snapshot, const std::filesystem::path& targe
     write(snapshot, target, nextSequence());
 }
 
-InventorySnapshot read(const std::filesystem::path& source) { return decodeSnapshot(readFile(source)); }
+InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options) {
+    const std::string bytes = readRegularFile(source, maxFileBytes, snapshotTextPadding);
+    return decodePaddedSnapshot(bytes, replacingInvalidUTF8(source.string()), options);
+}
 
 }  // namespace hoardwell::SnapshotStore

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "InventoryCore/Valuation/InventorySnapshot.h"
+#include "InventoryCore/Valuation/SnapshotCoding.h"
 
 // Where the application keeps its files, and snapshot.json on disk.
 namespace hoardwell::SnapshotStore {
@@ -28,8 +29,13 @@ void write(const InventorySnapshot& snapshot, const std::filesystem::path& targe
 // As above, with a sequence taken now.
 void write(const InventorySnapshot& snapshot, const std::filesystem::path& target);
 
-// Throws std::system_error when the file cannot be read, SnapshotDecodingError when it
-// holds no snapshot.
-InventorySnapshot read(const std::filesystem::path& source);
+// The largest file read accepts: ten times the snapshot of the largest accounts seen.
+inline constexpr size_t maxFileBytes = size_t{512} << 20;
+
+// Reads only a regular file of at most maxFileBytes, holding one copy of its bytes; error
+// texts of the decoder name the file's path. Throws std::system_error when the file cannot
+// be read, RefusedFileError when it is not a regular file or too large,
+// SnapshotDecodingError when it holds no snapshot, std::bad_alloc without the memory.
+InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options = {});
 
 }  // namespace hoardwell::SnapshotStore

@@ -9,6 +9,7 @@
 #include "App/Model/SettingsStore.h"
 #include "App/Support/ModelTestSupport.h"
 #include "App/Support/RecordingShell.h"
+#include "Platform/UUID.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -20,8 +21,8 @@ namespace {
 // 9 December 2026 00:00 in Europe/Stockholm (UTC+1 in winter) is 8 December 23:00 UTC.
 const Date defaultRaid = dateFromCivilUTC({2026, 12, 8, 23, 0, 0});
 
-int suiteCounter = 0;
-std::string freshSuite() { return "Settings" + std::to_string(++suiteCounter); }
+// A suite no earlier run has written.
+std::string freshSuite() { return "Settings-" + makeUUID(); }
 
 QVariant storedValue(const std::string& suite, const char* key) { return openSuite(suite).value(key); }
 

@@ -1,187 +1,16 @@
-#include "InventoryCore/Valuation/SnapshotCoding.h"
+// The snapshot decoder as it was before the file was read without a JSON tree: it parses
+// the whole text into an nlohmann::json value and reads the records from there. Kept as
+// the independent reference the streaming decoder is compared with.
 
-#include <cmath>
-#include <limits>
+#include "InventoryCore/Valuation/TreeSnapshotDecoder.h"
 
-#include "InventoryCore/Valuation/PrettyJSON.h"
+#include <nlohmann/json.hpp>
+
 #include "Platform/Numbers.h"
 
-namespace hoardwell {
+namespace hoardwell::testing {
 
 using nlohmann::json;
-
-// MARK: dates
-
-std::string snapshotDateText(Date date) { return formatISO8601(date); }
-
-std::optional<Date> parseSnapshotDate(std::string_view text) { return parseISO8601WholeSecondsUTC(text); }
-
-// MARK: encoding
-
-namespace {
-
-void put(json& object, const char* name, const std::optional<int64_t>& value) {
-    if (value) object[name] = *value;
-}
-
-void put(json& object, const char* name, const std::optional<double>& value) {
-    if (value && std::isfinite(*value)) object[name] = *value;
-}
-
-json dateJSON(Date date) { return snapshotDateText(date); }
-
-void put(json& object, const char* name, const std::optional<Date>& value) {
-    if (value && std::isfinite(value->secondsSince1970)) object[name] = dateJSON(*value);
-}
-
-json professionJSON(const Profession& profession) {
-    return json{{"name", profession.name}, {"level", profession.level}, {"maxLevel", profession.maxLevel}};
-}
-
-json historyPointJSON(const HistoryPoint& point) {
-    json object = json::object();
-    object["date"] = dateJSON(point.date);
-    put(object, "minBuyout", point.minBuyout);
-    put(object, "market", point.market);
-    put(object, "median", point.median);
-    put(object, "quantity", point.quantity);
-    return object;
-}
-
-json tsmItemJSON(const TSMItem& item) {
-    json object = json::object();
-    put(object, "marketValue", item.marketValue);
-    put(object, "minBuyout", item.minBuyout);
-    put(object, "recent", item.recent);
-    put(object, "historical", item.historical);
-    put(object, "regionMarketValue", item.regionMarketValue);
-    put(object, "regionAverageSale", item.regionAverageSale);
-    put(object, "saleRate", item.saleRate);
-    put(object, "soldPerDay", item.soldPerDay);
-    return object;
-}
-
-json holdingJSON(const Holding& holding) {
-    json object = json::object();
-    object["character"] = holding.character;
-    object["place"] = std::string(rawValue(holding.place));
-    object["count"] = holding.count;
-    put(object, "expiresAt", holding.expiresAt);
-    return object;
-}
-
-json valuedItemJSON(const ValuedItem& item) {
-    json object = json::object();
-    object["id"] = item.id;
-    object["key"] = item.key;
-    object["itemID"] = item.itemID;
-    object["name"] = item.name;
-    object["quality"] = item.quality;
-    object["count"] = item.count;
-    object["tradable"] = item.tradable;
-    json holdings = json::array();
-    for (const auto& holding : item.holdings) holdings.push_back(holdingJSON(holding));
-    object["holdings"] = std::move(holdings);
-    put(object, "unitPrice", item.unitPrice);
-    object["priceSource"] = std::string(rawValue(item.priceSource));
-    object["value"] = item.value;
-    put(object, "vendorPrice", item.vendorPrice);
-    put(object, "minBuyout", item.minBuyout);
-    put(object, "market", item.market);
-    put(object, "supply", item.supply);
-    put(object, "soldPerDay", item.soldPerDay);
-    put(object, "change24h", item.change24h);
-    put(object, "average7d", item.average7d);
-    put(object, "low", item.low);
-    put(object, "high", item.high);
-    put(object, "first", item.first);
-    put(object, "ownScan", item.ownScan);
-    put(object, "ownScanDate", item.ownScanDate);
-    put(object, "listAt", item.listAt);
-    put(object, "itemClass", item.itemClass);
-    put(object, "subclass", item.subclass);
-    object["decision"] = std::string(rawValue(item.decision));
-    object["reason"] = item.reason;
-    object["overridden"] = item.overridden;
-    if (item.marketURL) object["marketURL"] = *item.marketURL;
-    json history = json::array();
-    for (const auto& point : item.history) history.push_back(historyPointJSON(point));
-    object["history"] = std::move(history);
-    if (item.tradeSkillMaster) object["tradeSkillMaster"] = tsmItemJSON(*item.tradeSkillMaster);
-    return object;
-}
-
-json warningJSON(const InventoryWarning& warning) {
-    json object = json::object();
-    object["id"] = warning.id;
-    object["kind"] = std::string(rawValue(warning.kind));
-    object["severity"] = std::string(rawValue(warning.severity));
-    object["message"] = warning.message;
-    put(object, "date", warning.date);
-    return object;
-}
-
-json characterJSON(const CharacterSummary& character) {
-    json professions = json::array();
-    for (const auto& profession : character.professions) professions.push_back(professionJSON(profession));
-    return json{{"name", character.name},
-                {"realm", character.realm},
-                {"faction", character.faction},
-                {"className", character.className},
-                {"money", character.money},
-                {"tradableValue", character.tradableValue},
-                {"professions", std::move(professions)}};
-}
-
-json totalJSON(const DecisionTotal& total) {
-    return json{{"decision", std::string(rawValue(total.decision))}, {"count", total.count}, {"value", total.value}};
-}
-
-json priceInfoJSON(const PriceInfo& info) {
-    return json{{"source", info.source},       {"region", info.region},
-                {"set", info.set},             {"label", info.label},
-                {"faction", info.faction},     {"house", info.house},
-                {"updatedAt", dateJSON(info.updatedAt)}, {"detection", info.detection},
-                {"attributionURL", info.attributionURL}};
-}
-
-json tsmInfoJSON(const TSMInfo& info) {
-    json object = json::object();
-    object["origin"] = std::string(rawValue(info.origin));
-    object["realm"] = info.realm;
-    object["region"] = info.region;
-    object["updatedAt"] = dateJSON(info.updatedAt);
-    put(object, "regionUpdatedAt", info.regionUpdatedAt);
-    return object;
-}
-
-}  // namespace
-
-json snapshotJSON(const InventorySnapshot& snapshot) {
-    json object = json::object();
-    object["generatedAt"] = dateJSON(snapshot.generatedAt);
-    object["folder"] = snapshot.folder;
-    put(object, "raidDate", snapshot.raidDate);
-    json characters = json::array();
-    for (const auto& character : snapshot.characters) characters.push_back(characterJSON(character));
-    object["characters"] = std::move(characters);
-    json items = json::array();
-    for (const auto& item : snapshot.items) items.push_back(valuedItemJSON(item));
-    object["items"] = std::move(items);
-    json warnings = json::array();
-    for (const auto& warning : snapshot.warnings) warnings.push_back(warningJSON(warning));
-    object["warnings"] = std::move(warnings);
-    json totals = json::array();
-    for (const auto& total : snapshot.totals) totals.push_back(totalJSON(total));
-    object["totals"] = std::move(totals);
-    if (snapshot.prices) object["prices"] = priceInfoJSON(*snapshot.prices);
-    if (snapshot.tradeSkillMaster) object["tradeSkillMaster"] = tsmInfoJSON(*snapshot.tradeSkillMaster);
-    return object;
-}
-
-std::string encodeSnapshot(const InventorySnapshot& snapshot) { return prettyJSON(snapshotJSON(snapshot)); }
-
-// MARK: decoding
 
 namespace {
 
@@ -423,7 +252,7 @@ TSMInfo readTSMInfo(const json& value, const std::string& path) {
 
 }  // namespace
 
-InventorySnapshot decodeSnapshot(std::string_view text) {
+InventorySnapshot treeDecodeSnapshot(std::string_view text) {
     json document;
     try {
         document = json::parse(text);
@@ -445,4 +274,44 @@ InventorySnapshot decodeSnapshot(std::string_view text) {
     return snapshot;
 }
 
-}  // namespace hoardwell
+namespace {
+
+struct Outcome {
+    std::optional<InventorySnapshot> snapshot;
+    std::string error;
+
+    bool isSyntaxError() const { return error.find(" is not valid JSON") != std::string::npos; }
+    std::string text() const { return snapshot ? "a snapshot" : error; }
+};
+
+template <typename Decode>
+Outcome outcomeOf(Decode decode) {
+    try {
+        return {decode(), {}};
+    } catch (const SnapshotDecodingError& error) {
+        return {std::nullopt, error.what()};
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> decodersDisagree(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    const Outcome streamed = outcomeOf([&] { return decodeSnapshot(text); });
+    const Outcome tree = outcomeOf([&] { return treeDecodeSnapshot(text); });
+    const bool deepNesting = streamed.error.find("levels deep") != std::string::npos;
+    std::string difference;
+    if (streamed.snapshot && tree.snapshot) {
+        if (*streamed.snapshot != *tree.snapshot) difference = "different snapshots";
+    } else if (streamed.snapshot || tree.snapshot) {
+        if (!deepNesting) difference = "one decoded, one failed";
+    } else if (streamed.isSyntaxError() != tree.isSyntaxError()) {
+        if (!deepNesting) difference = "different kinds of error";
+    } else if (!streamed.isSyntaxError() && streamed.error != tree.error) {
+        difference = "different texts";
+    }
+    if (difference.empty()) return std::nullopt;
+    return difference + "; streamed: " + streamed.text() + "; tree: " + tree.text();
+}
+
+}  // namespace hoardwell::testing

@@ -1,0 +1,161 @@
+// The streaming snapshot reader against the reference that reads through a full JSON tree,
+// and what it adds: error texts that name the file, and reading without item history.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "InventoryCore/Valuation/SnapshotSamples.h"
+#include "InventoryCore/Valuation/TreeSnapshotDecoder.h"
+#include "Platform/Files.h"
+#include "Platform/UTF8.h"
+
+using namespace hoardwell;
+using hoardwell::testing::decodersDisagree;
+using hoardwell::testing::sampleSnapshot;
+using nlohmann::json;
+
+namespace {
+
+const std::filesystem::path fixtures = HOARDWELL_FIXTURES;
+
+// The sample's text with `from` replaced by `to` once.
+std::string sampleWith(std::string_view from, std::string_view to) {
+    std::string text = snapshotJSON(sampleSnapshot()).dump();
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string decodingError(std::string_view text, std::string_view fileName = "snapshot.json",
+                          SnapshotReadOptions options = {}) {
+    try {
+        decodeSnapshot(text, fileName, options);
+    } catch (const SnapshotDecodingError& error) {
+        return error.what();
+    }
+    return "(decoded)";
+}
+
+}  // namespace
+
+TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnTheFixtureFiles) {
+    std::vector<std::filesystem::path> files = {fixtures / "valuation" / "golden" / "snapshot.json",
+                                                fixtures / "cli" / "snapshot.json"};
+    const auto corpus = std::filesystem::path(HOARDWELL_FIXTURES) / ".." / ".." / "fuzz" / "corpus" /
+                        "SnapshotDecoderFuzzer";
+    if (std::filesystem::is_directory(corpus))
+        for (const auto& entry : std::filesystem::directory_iterator(corpus)) files.push_back(entry.path());
+    for (const auto& file : files) {
+        const std::string text = readFile(file);
+        EXPECT_EQ(decodersDisagree(text), std::nullopt) << file;
+    }
+    EXPECT_EQ(decodeSnapshot(readFile(files[0])), hoardwell::testing::treeDecodeSnapshot(readFile(files[0])));
+}
+
+TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnEdgesOfJSON) {
+    const std::string good = snapshotJSON(sampleSnapshot()).dump();
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"member written twice, last valid", sampleWith("\"count\":40", "\"count\":\"x\",\"count\":40")},
+        {"member written twice, last invalid", sampleWith("\"count\":40", "\"count\":40,\"count\":\"x\"")},
+        {"optional written, then null", sampleWith("\"unitPrice\":2450", "\"unitPrice\":2450,\"unitPrice\":null")},
+        {"required member null", sampleWith("\"decision\":\"keep\"", "\"decision\":null")},
+        {"optional record null", sampleWith("\"prices\":{", "\"prices\":null,\"x\":{")},
+        {"escaped member name", sampleWith("\"decision\":", "\"d\\u0065cision\":")},
+        {"unknown member of every kind", sampleWith("\"count\":40", "\"count\":40,\"extra\":[{\"a\":[1,-2.5e3,true,null]},\"\\u00e9\"]")},
+        {"unknown member with a broken atom", sampleWith("\"count\":40", "\"count\":40,\"extra\":tru")},
+        {"unknown member with a bad escape", sampleWith("\"count\":40", "\"count\":40,\"extra\":\"\\x\"")},
+        {"shape error before a syntax error", sampleWith("\"count\":40", "\"count\":\"x\",\"extra\":[1 2]")},
+        {"two shape errors out of field order", sampleWith("\"count\":40", "\"count\":\"x\",\"id\":5")},
+        {"missing and wrong members", sampleWith("\"folder\":", "\"gone\":").replace(1, 0, "\"items\":7,")},
+        {"error in a later element", sampleWith("\"place\":\"mail\"", "\"place\":\"inbox\"")},
+        {"integer as -0", sampleWith("\"count\":40", "\"count\":-0")},
+        {"integer as 1.0", sampleWith("\"count\":40", "\"count\":1.0")},
+        {"integer as 1e2", sampleWith("\"count\":40", "\"count\":1e2")},
+        {"integer of 2^63", sampleWith("\"count\":40", "\"count\":9223372036854775808")},
+        {"integer of -2^63", sampleWith("\"count\":40", "\"count\":-9223372036854775808")},
+        {"integer with a leading zero", sampleWith("\"count\":40", "\"count\":040")},
+        {"real as a large integer", sampleWith("\"saleRate\":0.25", "\"saleRate\":123456789012345678901234567890")},
+        {"real beyond a double", sampleWith("\"saleRate\":0.25", "\"saleRate\":1e400")},
+        {"real below the smallest double", sampleWith("\"saleRate\":0.25", "\"saleRate\":2.5e-400")},
+        {"real as a lone minus", sampleWith("\"saleRate\":0.25", "\"saleRate\":-")},
+        {"lone surrogate", sampleWith("\"Iron Ore\"", "\"\\ud800\"")},
+        {"surrogate pair", sampleWith("\"Iron Ore\"", "\"\\ud83d\\ude00\"")},
+        {"bytes that are not UTF-8", sampleWith("Iron Ore", "Iron \xff\xfe Ore")},
+        {"control character in a name", sampleWith("Iron Ore", "Iron\tOre")},
+        {"trailing content", good + " x"},
+        {"trailing bracket", good + "}"},
+        {"second document", good + good},
+        {"trailing white space", good + " \n\t\r"},
+        {"unclosed", good.substr(0, good.size() - 1)},
+        {"top level array", "[" + good + "]"},
+        {"top level array, broken", "[1 2]"},
+        {"top level number", "5"},
+        {"top level number and more", "5 6"},
+        {"top level null", "null"},
+        {"top level string", "\"x\""},
+        {"empty", ""},
+        {"only white space", "  \n"},
+        {"byte order mark", "\xEF\xBB\xBF" + good},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodersDisagree(c.text), std::nullopt) << c.name;
+}
+
+TEST(SnapshotDecoding, ShapeErrorsKeepTheirTextsAndNameTheFile) {
+    const std::string path = "/home/player/.local/share/Hoardwell/snapshot.json";
+    EXPECT_EQ(decodingError(sampleWith("\"decision\":\"keep\"", "\"decision\":null"), path),
+              path + ": items[0].decision is missing");
+    EXPECT_EQ(decodingError(sampleWith("\"place\":\"mail\"", "\"place\":\"inbox\""), path),
+              path + ": items[0].holdings[1].place has the unknown value \"inbox\"");
+    EXPECT_EQ(decodingError("[]", path), path + ": the top level is not an object");
+}
+
+TEST(SnapshotDecoding, SyntaxErrorsNameTheFileAndQuoteNoBytes) {
+    const std::string path = "/data/snapshot.json";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {sampleWith("Iron Ore", "Iron \xff\xfe Ore"), path + " is not valid JSON: it holds bytes that are not UTF-8 text."},
+        {"", path + " is not valid JSON: it is empty."},
+        {"{\"a\": [1 2]}", path + " is not valid JSON: its structure is broken."},
+        {"{\"a\": 1e400}", path + " is not valid JSON: it holds a malformed number or one beyond the range of a double."},
+        {"{\"a\": \"\\x\"}", path + " is not valid JSON: it holds a malformed string."},
+    };
+    for (const auto& c : cases) {
+        const std::string error = decodingError(c.text, path);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(isValidUTF8(error)) << error;
+    }
+}
+
+TEST(SnapshotDecoding, NestingBeyondTheLimitIsRefusedNotFollowed) {
+    for (size_t depth : {600, 100000, 1000000}) {
+        const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+        const std::string error = decodingError(sampleWith("\"count\":40", "\"count\":40,\"extra\":" + nested));
+        EXPECT_EQ(error, "snapshot.json is not valid JSON: it nests values more than 512 levels deep.") << depth;
+    }
+    const std::string nested = std::string(400, '[') + std::string(400, ']');
+    EXPECT_EQ(decodeSnapshot(sampleWith("\"count\":40", "\"count\":40,\"extra\":" + nested)), sampleSnapshot());
+}
+
+TEST(SnapshotDecoding, ReadingWithoutHistoryLeavesItOutUnchecked) {
+    const SnapshotReadOptions withoutHistory{.itemHistory = false};
+    InventorySnapshot expected = sampleSnapshot();
+    for (ValuedItem& item : expected.items) item.history.clear();
+    EXPECT_EQ(decodeSnapshot(encodeSnapshot(sampleSnapshot()), "snapshot.json", withoutHistory), expected);
+
+    json damaged = snapshotJSON(sampleSnapshot());
+    damaged["items"][0]["history"] = json::array({{{"date", 5}}});
+    EXPECT_EQ(decodeSnapshot(damaged.dump(), "snapshot.json", withoutHistory), expected);
+    EXPECT_EQ(decodingError(damaged.dump()), "snapshot.json: items[0].history[0].date is not a date of the form "
+                                             "YYYY-MM-DDThh:mm:ssZ");
+}
