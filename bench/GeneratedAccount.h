@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "InventoryCore/Account/ItemPlace.h"
+#include "InventoryCore/Market/HouseDetector.h"
 #include "InventoryCore/Market/MarketHistory.h"
 #include "InventoryCore/Market/MarketSnapshot.h"
+#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/TradeSkillMaster/TSMPrices.h"
+#include "InventoryCore/Valuation/InventorySnapshot.h"
 #include "Platform/Date.h"
 #include "Platform/Files.h"
 #include "Platform/Numbers.h"
@@ -86,11 +89,11 @@ inline MarketHistory generatedHistory(int64_t itemsWithHistory = historyItems) {
     history.house = 42;
     for (int d = 0; d < historyDays; ++d) history.days.push_back(now.adding(-86400.0 * (historyDays - d)));
     for (int64_t itemID = 1; itemID <= itemsWithHistory; ++itemID) {
-        std::vector<std::optional<HistoryPoint>> slots;
+        std::vector<std::optional<HistoryPoint>> entries;
         for (int d = 0; d < historyDays; ++d)
-            slots.push_back(HistoryPoint{history.days[static_cast<size_t>(d)], 1000 + (itemID + d) % 300,
+            entries.push_back(HistoryPoint{history.days[static_cast<size_t>(d)], 1000 + (itemID + d) % 300,
                                          1050 + (itemID * d) % 400, std::nullopt, 10});
-        history.items[itemID] = std::move(slots);
+        history.items[itemID] = std::move(entries);
     }
     return history;
 }
@@ -122,16 +125,16 @@ inline std::string syndicatorText() {
         text += "[\"money\"] = " + integerText(1000000 - c) + ",\n";
         std::map<ItemPlace, std::string> places;
         for (auto [itemID, place] : recordsOf(c)) {
-            std::string& slots = places[place];
-            slots += "{\n[\"itemID\"] = " + integerText(itemID) + ",\n[\"itemCount\"] = " +
+            std::string& entries = places[place];
+            entries += "{\n[\"itemID\"] = " + integerText(itemID) + ",\n[\"itemCount\"] = " +
                      integerText(1 + itemID % 20) + ",\n[\"quality\"] = " + integerText(itemID % 4) +
                      ",\n[\"itemLink\"] = \"|cnIQ1:|Hitem:" + integerText(itemID) + "::::::::60:::::::::|h[" +
                      itemName(itemID) + "]|h|r\",\n[\"iconTexture\"] = 133642,\n";
-            if (itemID % 5 != 0) slots += "[\"isBound\"] = false,\n";
+            if (itemID % 5 != 0) entries += "[\"isBound\"] = false,\n";
             if (place == ItemPlace::mail || place == ItemPlace::auctions)
-                slots += "[\"expirationTime\"] = " +
+                entries += "[\"expirationTime\"] = " +
                          integerText(static_cast<int64_t>(now.secondsSince1970) + (itemID % 40 - 10) * 86400) + ",\n";
-            slots += "},\n";
+            entries += "},\n";
         }
         text += "[\"bags\"] = {\n{\n" + places[ItemPlace::bags] + "},\n},\n";
         text += "[\"bank\"] = {\n{\n" + places[ItemPlace::bank] + "},\n},\n";
@@ -227,6 +230,21 @@ struct SavedVariablesFolder {
 inline const SavedVariablesFolder& savedVariables() {
     static const SavedVariablesFolder generated;
     return generated;
+}
+
+// What a valuation of the account takes: the account as read back, its prices and one pin.
+struct Inputs {
+    AccountData account = SavedVariablesReader::read(savedVariables().folder, now);
+    MarketSnapshot market = generatedMarket();
+    MarketHistory history = generatedHistory();
+    TSMPrices tsm = generatedTSM();
+    HouseDetector::Choice choice{"twisting-nether", "Twisting Nether", 42, HouseDetector::Method::realmName()};
+    ValuationSettings settings{now.adding(10 * 86400), {{"17", Decision::keep}}, now};
+};
+
+inline const Inputs& inputs() {
+    static const Inputs shared;
+    return shared;
 }
 
 }  // namespace hoardwell::generated

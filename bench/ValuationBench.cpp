@@ -13,20 +13,6 @@ using namespace hoardwell::generated;
 
 namespace {
 
-struct Inputs {
-    AccountData account = SavedVariablesReader::read(savedVariables().folder, now);
-    MarketSnapshot market = generatedMarket();
-    MarketHistory history = generatedHistory();
-    TSMPrices tsm = generatedTSM();
-    HouseDetector::Choice choice{"twisting-nether", "Twisting Nether", 42, HouseDetector::Method::realmName()};
-    ValuationSettings settings{now.adding(10 * 86400), {{"17", Decision::keep}}, now};
-};
-
-const Inputs& inputs() {
-    static const Inputs shared;
-    return shared;
-}
-
 // The measured shape: the account against the market rows and TradeSkillMaster items.
 void BM_ValueAccount(benchmark::State& state) {
     const Inputs& in = inputs();

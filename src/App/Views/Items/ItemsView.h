@@ -10,9 +10,15 @@
 #include "InventoryCore/Valuation/Decision.h"
 #include "InventoryCore/Valuation/InventorySnapshot.h"
 
+class QMenu;
+class QTableView;
+
 namespace hoardwell {
 
 class AppModel;
+class ContentUnavailableView;
+class ItemsSortProxy;
+class ItemsTableModel;
 
 // One list of valued items as a sortable, filterable table: all items, or one decision's.
 // The main window places it in its detail pane and its search field in the toolbar.
@@ -33,13 +39,42 @@ public:
     // The "Filter items" field; the window puts it into its toolbar while a table shows.
     QLineEdit* searchField() const;
 
+    QTableView* table() const { return table_; }
+    // The menu a secondary click at this point of the table's viewport opens: the override
+    // menu of a tradable row's item, nothing elsewhere.
+    std::unique_ptr<QMenu> contextMenuAt(const QPoint& viewportPosition);
+
 signals:
     // The user selected a row (or cleared the selection).
     void selectedItemChanged(const std::optional<std::string>& itemID);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyQuery(const QString& query);
+    void sortBy(int column, Qt::SortOrder order);
+    void headerSortChanged(int column, Qt::SortOrder order);
+    void userSelectionChanged();
+    void restoreSelection();
+    void updateEmptyState();
+    void fitColumns();
+    void columnResized(int column, int oldSize, int newSize);
+    void showContextMenu(const QPoint& viewportPosition);
+
     AppModel& model_;
     QPointer<QLineEdit> searchField_;
+    ItemsTableModel* rows_;
+    ItemsSortProxy* proxy_;
+    QTableView* table_;
+    ContentUnavailableView* empty_;
+    std::optional<std::string> selectedID_;
+    int sortColumn_;
+    Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
+    bool updating_ = false;       // selection changes now are ours, not the user's
+    bool fitting_ = false;        // column sizes set now are ours, not the user's
+    bool userSizedColumns_ = false;
 };
 
 }  // namespace hoardwell

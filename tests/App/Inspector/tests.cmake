@@ -1,0 +1,2 @@
+app_qtest(Inspector/PriceChartGeometryTest)
+app_qtest(Inspector/ItemInspectorTest)

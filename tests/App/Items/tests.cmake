@@ -1,0 +1,1 @@
+app_qtest(Items/ItemsViewTest)
