@@ -10,7 +10,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Support/ModelTestSupport.h"
 #include "App/Views/Inspector/ItemInspector.h"
-#include "App/Views/Inspector/WebLink.h"
+#include "App/Views/Shared/WebLink.h"
 #include "App/Views/Inspector/PriceChart.h"
 #include "App/Views/Items/ContentUnavailableView.h"
 #include "Platform/UUID.h"

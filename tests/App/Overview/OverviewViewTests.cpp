@@ -8,7 +8,7 @@
 
 #include "App/Support/ModelTestSupport.h"
 #include "App/Theme/ThemeScope.h"
-#include "App/Views/Main/WebLinkLabel.h"
+#include "App/Views/Shared/WebLink.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "App/Views/Overview/OverviewView.h"
 #include "App/Views/Overview/ValueTile.h"
@@ -189,7 +189,7 @@ private slots:
                  QStringList{QStringLiteral("TradeSkillMaster: PvP Horde auction house, EU, updated 2 days ago, from "
                                             "the TradeSkillMaster public price files.")});
         QVERIFY(!rig.find(QStringLiteral("overview.attribution")));
-        QCOMPARE(rig.find<WebLinkLabel>(QStringLiteral("overview.tsmAttribution"))->text(),
+        QCOMPARE(rig.find<WebLink>(QStringLiteral("overview.tsmAttribution"))->text(),
                  QStringLiteral("Pricing data from TradeSkillMaster"));
 
         InventorySnapshot both = tsmOnly;
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("Umbral Market: Emberwatch Horde auction house, EU, updated 5 minutes ago. "
                                           "Matched your own scans."));
-        QCOMPARE(rig.find<WebLinkLabel>(QStringLiteral("overview.attribution"))->text(),
+        QCOMPARE(rig.find<WebLink>(QStringLiteral("overview.attribution"))->text(),
                  QStringLiteral("Data by Umbral Market"));
     }
 

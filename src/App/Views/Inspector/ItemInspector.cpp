@@ -15,7 +15,7 @@
 #include "App/Theme/Theme.h"
 #include "App/Views/Inspector/DecisionCard.h"
 #include "App/Views/Inspector/InfoGrid.h"
-#include "App/Views/Inspector/WebLink.h"
+#include "App/Views/Shared/WebLink.h"
 #include "App/Views/Inspector/PriceChart.h"
 #include "App/Views/Items/ContentUnavailableView.h"
 #include "InventoryCore/Market/MarketClient.h"

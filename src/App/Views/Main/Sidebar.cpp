@@ -10,7 +10,7 @@
 #include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
 #include "App/Theme/Theme.h"
-#include "App/Views/Main/WebLinkLabel.h"
+#include "App/Views/Shared/WebLink.h"
 #include "App/Views/Main/BusySpinner.h"
 #include "App/Views/Main/MainWindowTexts.h"
 #include "App/Views/Main/SidebarList.h"
@@ -94,12 +94,12 @@ QWidget* Sidebar::makeFooter() {
     priceError_->setWordWrap(true);
     column->addWidget(priceError_);
 
-    auto* attribution = new WebLinkLabel;
+    auto* attribution = new WebLink;
     attribution->setObjectName(QStringLiteral("sidebar.attribution"));
     attribution->setLink(qtText(MarketClient::attribution), qtText(MarketClient::attributionURL()));
     attribution->setWordWrap(true);
     column->addWidget(attribution);
-    tsmAttribution_ = new WebLinkLabel;
+    tsmAttribution_ = new WebLink;
     tsmAttribution_->setObjectName(QStringLiteral("sidebar.tsmAttribution"));
     tsmAttribution_->setLink(qtText(TradeSkillMaster::attribution), qtText(TradeSkillMaster::attributionURL()));
     tsmAttribution_->setWordWrap(true);

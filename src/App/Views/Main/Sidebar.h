@@ -10,7 +10,7 @@ namespace hoardwell {
 
 class AppModel;
 class BusySpinner;
-class WebLinkLabel;
+class WebLink;
 class SidebarList;
 class ThemedLabel;
 
@@ -48,7 +48,7 @@ private:
     BusySpinner* spinner_ = nullptr;
     ThemedLabel* status_ = nullptr;
     ThemedLabel* priceError_ = nullptr;
-    WebLinkLabel* tsmAttribution_ = nullptr;
+    WebLink* tsmAttribution_ = nullptr;
 };
 
 }  // namespace hoardwell

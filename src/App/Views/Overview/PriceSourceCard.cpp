@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "App/Format/QtText.h"
-#include "App/Views/Main/WebLinkLabel.h"
+#include "App/Views/Shared/WebLink.h"
 #include "App/Views/Main/ThemedLabel.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "InventoryCore/Market/MarketClient.h"
@@ -24,7 +24,7 @@ PriceSourceCard::PriceSourceCard(const InventorySnapshot& snapshot, Date now, QW
         column->addWidget(line);
     }
     auto addLink = [column](const QString& identifier, std::string_view text, const std::string& address) {
-        auto* link = new WebLinkLabel;
+        auto* link = new WebLink;
         link->setObjectName(identifier);
         link->setLink(qtText(text), qtText(address));
         column->addWidget(link, 0, Qt::AlignLeft);

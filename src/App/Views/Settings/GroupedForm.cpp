@@ -1,9 +1,7 @@
 #include "App/Views/Settings/GroupedForm.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -48,32 +46,6 @@ protected:
 };
 
 }  // namespace
-
-LinkLabel::LinkLabel(const QString& text, QUrl address, QWidget* parent)
-    : QLabel(parent), address_(std::move(address)) {
-    setTextFormat(Qt::PlainText);
-    setText(text);
-    setFont(FormSection::calloutFont(font()));
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(address_.toString());
-    applyColor();
-}
-
-void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const QString scheme = address_.scheme().toLower();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !address_.host().isEmpty()) {
-        QDesktopServices::openUrl(address_);
-    }
-    QLabel::mouseReleaseEvent(event);
-}
-
-void LinkLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::ParentChange) applyColor();
-}
-
-void LinkLabel::applyColor() { setTextColor(this, Theme::of(this).accent.color()); }
 
 FormSection::FormSection(const QString& header, QWidget* parent)
     : QWidget(parent), header_(new QLabel(header)), card_(new SectionCard), rows_(new QVBoxLayout(card_)) {
@@ -139,7 +111,6 @@ void FormSection::applyColors() {
     for (auto* note : card_->findChildren<QLabel*>()) {
         if (note->property("formNote").toBool()) setTextColor(note, theme.muted.color());
     }
-    for (auto* link : card_->findChildren<LinkLabel*>()) setTextColor(link, theme.accent.color());
 }
 
 }  // namespace hoardwell

@@ -2,29 +2,11 @@
 
 #include <QLabel>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 class QVBoxLayout;
 
 namespace hoardwell {
-
-// A link in the accent colour that opens its address in the browser; only http and https
-// addresses are ever opened.
-class LinkLabel : public QLabel {
-    Q_OBJECT
-public:
-    LinkLabel(const QString& text, QUrl address, QWidget* parent = nullptr);
-    const QUrl& address() const { return address_; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyColor();
-    QUrl address_;
-};
 
 // One section of the Settings form: a header above a rounded card whose rows are stacked
 // with thin rules between them, in the colours of the installed theme.

@@ -19,6 +19,7 @@
 #include "App/Views/Settings/FactionChoice.h"
 #include "App/Views/Settings/GroupedForm.h"
 #include "App/Views/Settings/PathLabel.h"
+#include "App/Views/Shared/WebLink.h"
 #include "App/Views/Settings/SettingsTexts.h"
 #include "InventoryCore/Market/MarketClient.h"
 #include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"
@@ -174,7 +175,8 @@ FormSection* SettingsWindow::pricesSection() {
     detectAgain_->setObjectName(QStringLiteral("settings.detectAgain"));
     connect(detectAgain_, &QPushButton::clicked, this, [this] { model_.redetect(); });
     section->addRow(detectAgain_, Qt::AlignLeft);
-    auto* link = new LinkLabel(qText(MarketClient::attribution), QUrl(QString::fromStdString(MarketClient::attributionURL())));
+    auto* link = new WebLink;
+    link->setLink(qText(MarketClient::attribution), QString::fromStdString(MarketClient::attributionURL()));
     link->setObjectName(QStringLiteral("settings.marketAttribution"));
     section->addRow(link);
     return section;
@@ -191,8 +193,8 @@ FormSection* SettingsWindow::tradeSkillMasterSection() {
     tsmMissingNote_ = section->addNote(SettingsTexts::tradeSkillMasterMissingNote);
     tsmMissingNote_->setObjectName(QStringLiteral("settings.tsmMissing"));
     section->addNote(SettingsTexts::tradeSkillMasterNote);
-    auto* link = new LinkLabel(qText(TradeSkillMaster::attribution),
-                               QUrl(QString::fromStdString(TradeSkillMaster::attributionURL())));
+    auto* link = new WebLink;
+    link->setLink(qText(TradeSkillMaster::attribution), QString::fromStdString(TradeSkillMaster::attributionURL()));
     link->setObjectName(QStringLiteral("settings.tsmAttribution"));
     section->addRow(link);
     return section;

@@ -1,4 +1,4 @@
-#include "App/Views/Main/WebLinkLabel.h"
+#include "App/Views/Shared/WebLink.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ namespace {
 constexpr int calloutPixels = 12;
 }
 
-WebLinkLabel::WebLinkLabel(QWidget* parent) : QLabel(parent) {
+WebLink::WebLink(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     QFont callout = font();
@@ -22,25 +22,25 @@ WebLinkLabel::WebLinkLabel(QWidget* parent) : QLabel(parent) {
     restyle();
 }
 
-void WebLinkLabel::setLink(const QString& text, const QString& address) {
+void WebLink::setLink(const QString& text, const QString& address) {
     setText(text);
     address_ = address;
     setToolTip(address);
 }
 
-void WebLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+void WebLink::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         isWebAddress(address_.toStdString()))
         QDesktopServices::openUrl(QUrl(address_));
     QLabel::mouseReleaseEvent(event);
 }
 
-void WebLinkLabel::changeEvent(QEvent* event) {
+void WebLink::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) restyle();
     QLabel::changeEvent(event);
 }
 
-void WebLinkLabel::restyle() {
+void WebLink::restyle() {
     const QColor accent = Theme::of(this).accent.color();
     QPalette palette = this->palette();
     if (palette.color(QPalette::WindowText) == accent) return;
