@@ -7,6 +7,21 @@
 
 namespace hoardwell {
 
+namespace {
+
+// Arms the timer to fire once after the given time; zero disarms it. The value's type is
+// deduced from the setter, the kernel's own.
+template <typename TimerValue>
+void setTimer(int (*settime)(int, int, const TimerValue*, TimerValue*), int descriptor, time_t seconds,
+              long nanoseconds) {
+    TimerValue value{};
+    value.it_value.tv_sec = seconds;
+    value.it_value.tv_nsec = nanoseconds;
+    settime(descriptor, 0, &value, nullptr);
+}
+
+}  // namespace
+
 BootTimeTimer::BootTimeTimer(QObject* parent) : QObject(parent) {
     fallback_.setSingleShot(true);
     fallback_.setTimerType(Qt::PreciseTimer);
@@ -32,19 +47,17 @@ void BootTimeTimer::start(double seconds) {
         fallback_.start(static_cast<int>(std::llround(wait * 1000)));
         return;
     }
-    itimerspec when{};
-    when.it_value.tv_sec = static_cast<time_t>(wait);
-    when.it_value.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
-    if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;  // zero would disarm
-    timerfd_settime(descriptor_, 0, &when, nullptr);
+    const auto wholeSeconds = static_cast<time_t>(wait);
+    auto nanoseconds = static_cast<long>((wait - std::floor(wait)) * 1e9);
+    if (wholeSeconds == 0 && nanoseconds == 0) nanoseconds = 1;  // zero would disarm
+    setTimer(timerfd_settime, descriptor_, wholeSeconds, nanoseconds);
 }
 
 void BootTimeTimer::stop() {
     active_ = false;
     fallback_.stop();
     if (descriptor_ < 0) return;
-    itimerspec disarm{};
-    timerfd_settime(descriptor_, 0, &disarm, nullptr);
+    setTimer(timerfd_settime, descriptor_, 0, 0);
 }
 
 void BootTimeTimer::expired() {
