@@ -67,14 +67,14 @@ Json itemLine(const ValuedItem& item) {
     return line;
 }
 
-Json status(const InventorySnapshot& snapshot, const std::filesystem::path& file) {
+Json status(const InventorySnapshot& snapshot, size_t itemCount, const std::filesystem::path& file) {
     Json answer = {
         {"snapshotFile", file.string()},
         {"generatedAt", snapshotDateText(snapshot.generatedAt)},
         {"folder", snapshot.folder},
         {"prices", optionalRecordJSON(snapshot.prices)},
         {"tradeSkillMaster", optionalRecordJSON(snapshot.tradeSkillMaster)},
-        {"items", snapshot.items.size()},
+        {"items", itemCount},
         {"warnings", snapshot.warnings.size()},
     };
     if (auto updated = snapshot.pricesUpdatedAt()) answer["pricesUpdatedAt"] = snapshotDateText(*updated);
@@ -193,9 +193,13 @@ Json answer(const std::vector<std::string>& arguments, const std::filesystem::pa
     if (command != "item" && command != "items" && !rest.empty())
         throw CommandError(command + " takes no arguments. " + usage);
 
-    // Only the answer about one item shows price history.
-    const InventorySnapshot snapshot = loadSnapshot(snapshotFile, {.itemHistory = command == "item"});
-    if (command == "status") return status(snapshot, snapshotFile);
+    // Only the answer about one item shows price history; status counts the items, and
+    // summary and warnings need none.
+    const bool needsItems = command == "item" || command == "items";
+    size_t itemCount = 0;
+    const InventorySnapshot snapshot =
+        loadSnapshot(snapshotFile, {.itemHistory = command == "item", .items = needsItems}, &itemCount);
+    if (command == "status") return status(snapshot, itemCount, snapshotFile);
     if (command == "summary") return summary(snapshot);
     if (command == "items") return items(snapshot, rest);
     if (command == "item") return item(snapshot, rest.front());

@@ -54,8 +54,18 @@ void appendJSONString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+void JSONTextWriter::handOver() {
+    sink_(out_);
+    out_.clear();
+}
+
+void JSONTextWriter::finish() {
+    if (sink_ && !out_.empty()) handOver();
+}
+
 void JSONTextWriter::newLineAndIndent() {
     static constexpr std::string_view spaces = "                                                                ";
+    if (out_.size() >= pieceBytes_) handOver();
     out_.push_back('\n');
     size_t indent = static_cast<size_t>(depth_) * 2;
     while (indent > 0) {

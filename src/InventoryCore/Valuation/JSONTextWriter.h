@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,17 @@ namespace hoardwell {
 // line breaks and indentation, and writes an empty object or array as {} or [].
 class JSONTextWriter {
 public:
+    // Takes the text in pieces, in order.
+    using Sink = std::function<void(std::string_view)>;
+
     explicit JSONTextWriter(std::string& out) : out_(out) {}
+
+    // Writes into `buffer` and hands its text to `sink` whenever it holds `pieceBytes` or
+    // more, so a long text never sits whole in memory; finish() hands over the rest.
+    JSONTextWriter(std::string& buffer, Sink sink, size_t pieceBytes)
+        : out_(buffer), sink_(std::move(sink)), pieceBytes_(pieceBytes) {}
+
+    void finish();
 
     void beginObject();
     void endObject();
@@ -35,7 +46,11 @@ private:
     void close(char bracket);
     void newLineAndIndent();
 
+    void handOver();
+
     std::string& out_;
+    Sink sink_;
+    size_t pieceBytes_ = static_cast<size_t>(-1);
     int depth_ = 0;
     bool containerEmpty_ = false;
     bool afterKey_ = false;

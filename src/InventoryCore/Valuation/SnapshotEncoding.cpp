@@ -232,4 +232,14 @@ std::string encodeSnapshot(const InventorySnapshot& snapshot) {
     return text;
 }
 
+void encodeSnapshot(const InventorySnapshot& snapshot, const std::function<void(std::string_view)>& sink) {
+    // Small enough to stay in the processor's cache, large enough to keep writes few.
+    constexpr size_t pieceBytes = size_t{256} << 10;
+    std::string buffer;
+    buffer.reserve(pieceBytes + 4096);
+    JSONTextWriter out(buffer, sink, pieceBytes);
+    writeRecord(out, snapshot);
+    out.finish();
+}
+
 }  // namespace hoardwell
