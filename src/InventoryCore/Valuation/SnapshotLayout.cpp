@@ -15,19 +15,21 @@ constexpr size_t blockSize = 16;
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// One bit per byte of the 16 at `p` that is a quote, a backslash or a bracket.
+// One bit per byte of the 16 at `p` that is a quote, a backslash, a bracket or a control
+// character (which strings may not hold).
 uint32_t markedBytes(const char* p) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
     const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('"'), is('\\')), _mm_or_si128(is('{'), is('}'))),
-                                        _mm_or_si128(is('['), is(']')));
+                                        _mm_or_si128(_mm_or_si128(is('['), is(']')), control));
     return static_cast<uint32_t>(_mm_movemask_epi8(marked));
 #else
     uint32_t mask = 0;
     for (size_t i = 0; i < blockSize; ++i) {
-        const char c = p[i];
-        if (c == '"' || c == '\\' || c == '{' || c == '}' || c == '[' || c == ']') mask |= uint32_t{1} << i;
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '"' || c == '\\' || c == '{' || c == '}' || c == '[' || c == ']' || c < 0x20) mask |= uint32_t{1} << i;
     }
     return mask;
 #endif
@@ -57,6 +59,10 @@ public:
                 const auto bit = static_cast<size_t>(__builtin_ctz(mask));
                 mask &= mask - 1;
                 const char c = text_[block + bit];
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    if (inString || !isSpace(c)) return notFound;
+                    continue;
+                }
                 if (inString) {
                     if (c == '"') {
                         inString = false;
