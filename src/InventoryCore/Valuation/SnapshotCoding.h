@@ -62,6 +62,11 @@ struct SnapshotReadOptions {
     // small; off, the whole document is parsed at once, as it always is for a file the
     // quick read finds unusual. Both give the same snapshot or the same error.
     bool piecewise = true;
+    // When set, each item read is handed to it in the file's order, with its index, rather
+    // than kept in the snapshot's list, which stays empty: a tool that needs a few items
+    // holds only those. Should the quick read give way to the whole one, the items are
+    // handed over again from index 0; they count only once decoding has succeeded.
+    std::function<void(size_t index, ValuedItem&& item)> takeItem{};
 };
 
 // Reads exactly the form encodeSnapshot writes; members in any order, optionals may be

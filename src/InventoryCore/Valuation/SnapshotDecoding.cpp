@@ -703,12 +703,14 @@ std::optional<InventorySnapshot> readPiecewise(std::string_view text, const Cont
         InventorySnapshot snapshot = readDocument(document, context, emptyCount);
         itemCount = layout->items.size();
         if (!context.options.items) return snapshot;
-        snapshot.items.reserve(layout->items.size());
+        if (!context.options.takeItem) snapshot.items.reserve(layout->items.size());
         for (size_t index = 0; index < layout->items.size(); ++index) {
             const SnapshotLayout::Extent item = layout->items[index];
             const size_t length = item.end - item.begin;
             check(parser.iterate(text.data() + item.begin, length, length + snapshotTextPadding).get(document));
-            snapshot.items.push_back(readItemDocument(document, index, context));
+            ValuedItem read = readItemDocument(document, index, context);
+            if (context.options.takeItem) context.options.takeItem(index, std::move(read));
+            else snapshot.items.push_back(std::move(read));
         }
         return snapshot;
     } catch (const SyntaxFailure&) {
@@ -738,6 +740,11 @@ InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view f
         check(parser.iterate(text.data(), text.size(), text.size() + snapshotTextPadding).get(document));
         InventorySnapshot snapshot = readDocument(document, context, count);
         if (itemCount != nullptr) *itemCount = count;
+        if (options.takeItem) {
+            for (size_t index = 0; index < snapshot.items.size(); ++index)
+                options.takeItem(index, std::move(snapshot.items[index]));
+            snapshot.items.clear();
+        }
         return snapshot;
     } catch (const SyntaxFailure& failure) {
         throw SnapshotDecodingError(std::string(fileName) + " is not valid JSON: " +
