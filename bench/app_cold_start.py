@@ -4,8 +4,10 @@
 Three programs, RUNS times each, interleaved:
   app    the program until it first paints the overview of a snapshot (a build configured
          with -DHOARDWELL_STARTUP_MARKER=ON logs that moment and quits)
-  bare   ReadAndValueOnce: the same folder read and valued, nothing else
-  empty  EmptyWindowOnce: a QApplication that quits when its empty window first paints
+  bare   ReadAndValueOnce: the same folder read and valued, nothing else, until it exits
+  empty  EmptyWindowOnce: a QApplication until its empty window first paints
+The app and the empty window are timed to the moment they log (on the monotonic clock),
+so neither's shutdown counts; the bare pipeline is timed to its exit.
 
 Prints the median wall time of each, the program's start-up beyond Qt's own (app - empty)
 against twice the bare pipeline, and the peak memory of each.
@@ -15,6 +17,7 @@ against twice the bare pipeline, and the peak memory of each.
   bench/app_cold_start.py build-bench [RUNS]
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -25,17 +28,21 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+MOMENT = re.compile(r" at ([0-9.]+) ms$", re.MULTILINE)
+
+
 def run(command, env):
-    """Wall seconds and peak resident kilobytes of one process."""
-    start = time.perf_counter()
+    """Seconds to the moment the process logs (else to its exit) and its peak resident kilobytes."""
+    start = time.clock_gettime(time.CLOCK_MONOTONIC)
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
+    end = time.clock_gettime(time.CLOCK_MONOTONIC)
     error = process.stderr.read().decode(errors="replace")
     process.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{command[0]} failed: {error}")
-    return wall, usage.ru_maxrss
+    moment = MOMENT.search(error)
+    return (float(moment.group(1)) / 1000 if moment else end) - start, usage.ru_maxrss
 
 
 def main():

@@ -7,19 +7,7 @@ namespace hoardwell {
 
 namespace {
 
-bool desktopReducesMotion() {
-    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (gsettings.isEmpty()) return false;
-    QProcess process;
-    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                              QStringLiteral("enable-animations")});
-    if (!process.waitForFinished(2000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(500);
-        return false;
-    }
-    return process.readAllStandardOutput().trimmed() == "false";
-}
+constexpr qint64 askAgainAfterMilliseconds = 1000;
 
 }  // namespace
 
@@ -29,24 +17,49 @@ ReduceMotion& ReduceMotion::shared() {
 }
 
 bool ReduceMotion::isOn() {
-    if (!value_) assign(override_ ? *override_ : desktopReducesMotion());
-    return *value_;
+    if (!override_ && !lastAsked_.isValid()) askDesktop();
+    return on_;
 }
 
 bool ReduceMotion::refresh() {
-    assign(override_ ? *override_ : desktopReducesMotion());
-    return *value_;
+    if (!override_ && (!lastAsked_.isValid() || lastAsked_.hasExpired(askAgainAfterMilliseconds))) askDesktop();
+    return on_;
 }
 
 void ReduceMotion::setOverride(std::optional<bool> on) {
     override_ = on;
-    refresh();
+    if (on)
+        assign(*on);
+    else
+        askDesktop();
+}
+
+void ReduceMotion::askDesktop() {
+    lastAsked_.start();
+    if (question_ != nullptr) return;
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (gsettings.isEmpty()) return;
+    question_ = new QProcess(this);
+    connect(question_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        const bool answered = status == QProcess::NormalExit && exitCode == 0;
+        const QByteArray answer = question_->readAllStandardOutput().trimmed();
+        question_->deleteLater();
+        question_ = nullptr;
+        if (answered && !override_) assign(answer == "false");
+    });
+    connect(question_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        question_->deleteLater();
+        question_ = nullptr;
+    });
+    question_->start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                                 QStringLiteral("enable-animations")});
 }
 
 void ReduceMotion::assign(bool on) {
-    const bool changedValue = value_ && *value_ != on;
-    value_ = on;
-    if (changedValue) emit changed(on);
+    if (on_ == on) return;
+    on_ = on;
+    emit changed(on);
 }
 
 }  // namespace hoardwell

@@ -46,6 +46,9 @@ SettingsWindow* HoardwellApp::settingsWindow() const { return settingsWindow_; }
 
 void HoardwellApp::openMainWindow() {
     if (!mainWindow_) {
+        // The files are read in the background while the window is built, so the first
+        // paint usually shows the snapshot rather than the reading state.
+        model_->start();
         auto* window = new MainWindow(*model_, [this] { openSettings(); });
         window->setAttribute(Qt::WA_DeleteOnClose);
         new ThemeScope(window, *model_);
@@ -57,7 +60,6 @@ void HoardwellApp::openMainWindow() {
         window->installEventFilter(this);
         mainWindow_ = window;
         window->show();
-        model_->start();
     }
     mainWindow_->show();
     mainWindow_->raise();

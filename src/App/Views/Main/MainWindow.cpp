@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <cstdio>
+#include <ctime>
 
 #include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
@@ -141,7 +142,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 #ifdef HOARDWELL_STARTUP_MARKER
     // Benchmark builds: the first painted overview ends the measured start-up.
     if (event->type() == QEvent::Paint && watched == overview_->widget() && model_.snapshot()) {
-        std::fputs("hoardwell: first snapshot shown\n", stderr);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(stderr, "hoardwell: first snapshot shown at %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
         QCoreApplication::quit();
     }
 #endif
