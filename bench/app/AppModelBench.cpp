@@ -20,6 +20,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Model/Background.h"
+#include "App/Shell/MemoryTuning.h"
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/Valuation/Valuator.h"
 #include "Platform/Files.h"
@@ -199,6 +200,8 @@ void copyInto(const std::filesystem::path& from, const std::filesystem::path& to
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The allocator set up as the program sets it up.
+    keepMemoryForReloads();
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("hoardwell-appbench-" + makeUUID());
     std::filesystem::create_directories(scratch);
     setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
