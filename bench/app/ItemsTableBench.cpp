@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "App/Model/AppModel.h"
 #include "App/Views/Items/ItemsTableModel.h"
@@ -107,7 +108,8 @@ void BM_FirstFilterKeystrokeAfterNewSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFilterKeystrokeAfterNewSnapshot)->Unit(benchmark::kMillisecond);
 
-// A click on "Item" after a new snapshot: the names' collation keys and the sort.
+// A click on "Item" after a new snapshot of the same items, as an override makes: the names
+// are looked up rather than collated again, then the rows sorted.
 void BM_ResortByItem(benchmark::State& state) {
     Table table;
     QHeaderView* header = table.view.table()->horizontalHeader();
@@ -120,6 +122,40 @@ void BM_ResortByItem(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResortByItem)->Unit(benchmark::kMillisecond);
+
+// The first click on "Item" in a new table, which collates every name once.
+void BM_FirstSortByItem(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<Table>();
+        QHeaderView* header = table->view.table()->horizontalHeader();
+        state.ResumeTiming();
+        header->setSortIndicator(ItemsTableModel::item, Qt::AscendingOrder);
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSortByItem)->Unit(benchmark::kMillisecond);
+
+// A click on one of the number columns after a new snapshot (Value from a sort by name).
+void BM_ResortByNumberColumn(benchmark::State& state) {
+    Table table;
+    QHeaderView* header = table.view.table()->horizontalHeader();
+    const auto column = static_cast<int>(state.range(0));
+    const int before = column == ItemsTableModel::value ? ItemsTableModel::item : ItemsTableModel::value;
+    for (auto _ : state) {
+        state.PauseTiming();
+        header->setSortIndicator(before, Qt::DescendingOrder);
+        table.view.setItems(snapshot(), std::nullopt);
+        state.ResumeTiming();
+        header->setSortIndicator(column, Qt::AscendingOrder);
+    }
+    state.SetLabel(ItemsTableModel::info(column).title);
+}
+BENCHMARK(BM_ResortByNumberColumn)
+    ->DenseRange(ItemsTableModel::quantity, ItemsTableModel::trend)
+    ->Unit(benchmark::kMillisecond);
 
 // The model's data() calls for one repaint of the table: only the visible rows' cells.
 class CountingRows : public QIdentityProxyModel {

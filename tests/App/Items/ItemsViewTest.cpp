@@ -176,6 +176,78 @@ private slots:
         QCOMPARE(shownNames(view()), initialOrder);
     }
 
+    // Each sortable column in both directions; absent prices and trends sort as 0, and
+    // equal keys keep snapshot order whichever the direction.
+    void sortsEachColumnWithTiesInSnapshotOrder_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Item descending") << int(Column::item) << 2
+                                         << QStringList{"Vault Key", "Straße", "Item 10", "item 9",
+                                                        "Heirloom Blade", "Frost Lotus", "Copper Ore", "Broken Fang"};
+        QTest::newRow("Qty ascending") << int(Column::quantity) << 1
+                                       << QStringList{"Heirloom Blade", "Vault Key", "Frost Lotus", "item 9",
+                                                      "Broken Fang", "Straße", "Copper Ore", "Item 10"};
+        QTest::newRow("Qty descending") << int(Column::quantity) << 2
+                                        << QStringList{"Item 10", "Copper Ore", "Straße", "item 9",
+                                                       "Broken Fang", "Frost Lotus", "Heirloom Blade", "Vault Key"};
+        QTest::newRow("Each ascending") << int(Column::each) << 1
+                                        << QStringList{"Heirloom Blade", "Vault Key", "Broken Fang", "Item 10",
+                                                       "Copper Ore", "item 9", "Straße", "Frost Lotus"};
+        QTest::newRow("Each descending") << int(Column::each) << 2
+                                         << QStringList{"Frost Lotus", "Straße", "item 9", "Copper Ore",
+                                                        "Item 10", "Broken Fang", "Heirloom Blade", "Vault Key"};
+        QTest::newRow("7 days ascending") << int(Column::trend) << 1
+                                          << QStringList{"Frost Lotus", "item 9", "Item 10", "Copper Ore",
+                                                         "Broken Fang", "Heirloom Blade", "Vault Key", "Straße"};
+        QTest::newRow("7 days descending") << int(Column::trend) << 2
+                                           << QStringList{"Straße", "item 9", "Item 10", "Copper Ore",
+                                                          "Broken Fang", "Heirloom Blade", "Vault Key", "Frost Lotus"};
+    }
+    void sortsEachColumnWithTiesInSnapshotOrder() {
+        QFETCH(int, column);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, names);
+        for (int click = 0; click < clicks; ++click) clickHeader(view(), column);
+        QCOMPARE(shownNames(view()), names);
+    }
+
+    // Names are collated once and then looked up: a list of fewer items, more items again and
+    // a renamed item must still sort by the names they have now.
+    void sortsByTheNamesOfEachNewSnapshot() {
+        clickHeader(view(), Column::item);
+        view().setItems(fixture::snapshot(), Decision::sell);
+        QCOMPARE(shownNames(view()), (QStringList{"Copper Ore", "item 9", "Straße"}));
+        view().setItems(fixture::snapshot(), std::nullopt);
+        QCOMPARE(shownNames(view()), (QStringList{"Broken Fang", "Copper Ore", "Frost Lotus", "Heirloom Blade",
+                                                  "item 9", "Item 10", "Straße", "Vault Key"}));
+        auto items = fixture::items();
+        items[0].name = "Ash Bark";
+        items[4].name = "item 10";
+        view().setItems(fixture::snapshot(items), std::nullopt);
+        QCOMPARE(shownNames(view()), (QStringList{"Ash Bark", "Broken Fang", "Frost Lotus", "Heirloom Blade",
+                                                  "item 9", "Item 10", "item 10", "Vault Key"}));
+    }
+
+    void theSelectionFollowsItsItemThroughASort() {
+        QSignalSpy selections(&view(), &ItemsView::selectedItemChanged);
+        QTest::mouseClick(view().table()->viewport(), Qt::LeftButton, {}, rowCentre(view(), 3));
+        QCOMPARE(selectedID(view()), std::optional<std::string>("1004"));
+        // Ascending, then descending by name.
+        for (int row : {5, 2}) {
+            clickHeader(view(), Column::item);
+            QCOMPARE(selectedID(view()), std::optional<std::string>("1004"));
+            QCOMPARE(view().table()->selectionModel()->selectedRows().front().row(), row);
+            QCOMPARE(view().table()->currentIndex().row(), row);
+        }
+        // Sorting while filtered keeps only the matching rows, the selection with them.
+        QTest::keyClicks(view().searchField(), "t");
+        clickHeader(view(), Column::quantity);
+        QCOMPARE(shownNames(view()), (QStringList{"Vault Key", "Frost Lotus", "item 9", "Straße", "Item 10"}));
+        QCOMPARE(view().table()->selectionModel()->selectedRows().front().row(), 4);
+        QCOMPARE(selections.count(), 1);
+    }
+
     void whereAndWhyDoNotSort() {
         clickHeader(view(), Column::item);
         const QStringList byName = shownNames(view());

@@ -131,6 +131,28 @@ void emptyScenes(Shot& shot) {
     shot.save(&window.root, QStringLiteral("items-no-matches"));
 }
 
+// The table re-sorted by a click on a heading: by name with the pinned item selected before
+// the sort (the selection moves with it), then a list by "7 days", highest first.
+void sortedScenes(Shot& shot) {
+    auto model = sceneModel(shot);
+    auto plain = demoSnapshot(shot, {});
+    const ValuedItem* pinned = firstOf(*plain, Decision::sell);
+    auto snapshot = demoSnapshot(shot, {{pinned->key, Decision::hold}});
+    ItemsWindow window(*model);
+    QTableView* table = window.items->table();
+    window.items->setItems(snapshot, std::nullopt);
+    for (const ValuedItem& item : snapshot->items)
+        if (item.id == pinned->id) window.inspect(snapshot, &item);
+    table->horizontalHeader()->setSortIndicator(ItemsTableModel::item, Qt::AscendingOrder);
+    table->scrollTo(table->currentIndex(), QAbstractItemView::PositionAtCenter);
+    shot.save(&window.root, QStringLiteral("items-by-name"));
+
+    window.items->setItems(snapshot, Decision::sell);
+    table->horizontalHeader()->setSortIndicator(ItemsTableModel::trend, Qt::DescendingOrder);
+    table->scrollToTop();
+    shot.save(&window.root, QStringLiteral("items-sell-by-trend"));
+}
+
 // One item's inspector with a history that has gaps in both series, and the raid date.
 void inspectorScene(Shot& shot, bool raidInside, const QString& name) {
     auto model = sceneModel(shot);
@@ -168,6 +190,7 @@ const SceneRegistration sellList(QStringLiteral("items-sell"), [](Shot& shot) {
     itemsScene(shot, false, Decision::sell, QStringLiteral("items-sell"));
 });
 const SceneRegistration emptyStates(QStringLiteral("items-empty"), emptyScenes);
+const SceneRegistration sortedTables(QStringLiteral("items-sorted"), sortedScenes);
 const SceneRegistration raidInside(QStringLiteral("inspector-raid-inside"), [](Shot& shot) {
     inspectorScene(shot, true, QStringLiteral("inspector-raid-inside"));
 });

@@ -4,7 +4,6 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 namespace hoardwell {
@@ -23,11 +22,22 @@ NameOrder::NameOrder(const QLocale& locale) {
 
 NameOrder::~NameOrder() = default;
 
-std::vector<int> NameOrder::ranks(const std::vector<std::string_view>& names) const {
+std::vector<int> NameOrder::ranks(const std::vector<std::string_view>& names) {
+    std::vector<int> ranks;
+    ranks.reserve(names.size());
+    for (std::string_view name : names) {
+        const auto known = known_.constFind(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+        if (known == known_.cend()) return rankAfresh(names);
+        ranks.push_back(*known);
+    }
+    return ranks;
+}
+
+std::vector<int> NameOrder::rankAfresh(const std::vector<std::string_view>& names) {
     // One sort key per name, all in one buffer, so sorting compares bytes that lie together.
     std::string keys;
-    std::vector<std::pair<size_t, size_t>> spans;
-    spans.reserve(names.size());
+    std::vector<size_t> ends;
+    ends.reserve(names.size());
     std::string key(64, '\0');
     for (std::string_view name : names) {
         int32_t length = 0;
@@ -40,23 +50,38 @@ std::vector<int> NameOrder::ranks(const std::vector<std::string_view>& names) co
                 length = collator_->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), length);
             }
         }
-        spans.emplace_back(keys.size(), static_cast<size_t>(length));
         keys.append(key.data(), static_cast<size_t>(length));
+        ends.push_back(keys.size());
     }
-    const auto keyOf = [&](int index) {
-        const auto [offset, length] = spans[static_cast<size_t>(index)];
-        return std::string_view(keys).substr(offset, length);
-    };
-    std::vector<int> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return keyOf(a) < keyOf(b); });
+    std::vector<std::pair<std::string_view, int>> sorted;
+    sorted.reserve(names.size());
+    for (size_t index = 0; index < names.size(); ++index) {
+        const size_t begin = index == 0 ? 0 : ends[index - 1];
+        sorted.emplace_back(std::string_view(keys).substr(begin, ends[index] - begin), static_cast<int>(index));
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<int> ranks(names.size(), 0);
     int rank = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && keyOf(order[i - 1]) != keyOf(order[i])) ++rank;
-        ranks[static_cast<size_t>(order[i])] = rank;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i - 1].first != sorted[i].first) ++rank;
+        ranks[static_cast<size_t>(sorted[i].second)] = rank;
     }
+    remember(names, ranks);
     return ranks;
+}
+
+void NameOrder::remember(const std::vector<std::string_view>& names, const std::vector<int>& ranks) {
+    size_t length = 0;
+    for (std::string_view name : names) length += name.size();
+    known_.clear();
+    known_.reserve(static_cast<qsizetype>(names.size()));
+    knownNames_.clear();
+    knownNames_.reserve(length);  // no reallocation below, so the views stay valid
+    for (size_t index = 0; index < names.size(); ++index) {
+        const size_t offset = knownNames_.size();
+        knownNames_.append(names[index]);
+        known_.insert(QByteArrayView(knownNames_.data() + offset, static_cast<qsizetype>(names[index].size())), ranks[index]);
+    }
 }
 
 }  // namespace hoardwell
