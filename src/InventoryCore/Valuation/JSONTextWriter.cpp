@@ -76,6 +76,12 @@ constexpr std::string_view spaces = "                ";  // a block of 16
 // Pieces of text written into a string.
 constexpr size_t stringPieceBytes = size_t{16} << 10;
 
+template <typename Integer>
+char* writeDigits(char* out, Integer value) {
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
+
 // Copies the bytes of `text` that need no care to `out`, as far as the first that does;
 // returns how many it copied.
 size_t copyPlain(char* out, std::string_view text) {
@@ -219,6 +225,21 @@ void JSONTextWriter::endValue() {
 }
 
 void JSONTextWriter::key(std::string_view name) {
+    writeKey(name);
+    afterKey_ = true;
+}
+
+void JSONTextWriter::member(std::string_view name, int64_t value) {
+    writeKey(name);
+    cursor_ = writeDigits(room(24), value);
+}
+
+void JSONTextWriter::member(std::string_view name, std::string_view text) {
+    writeKey(name);
+    putString(text);
+}
+
+void JSONTextWriter::writeKey(std::string_view name) {
     constexpr std::string_view colon = "\" : ";
     char* out = writeSeparator(room(separatorRoom() + name.size() + 1 + colon.size()));
     *out = '"';
@@ -231,7 +252,6 @@ void JSONTextWriter::key(std::string_view name) {
         putString(name);
         put(" : ");
     }
-    afterKey_ = true;
 }
 
 void JSONTextWriter::open(char bracket) {
@@ -260,14 +280,6 @@ void JSONTextWriter::string(std::string_view text) {
     endValue();
 }
 
-namespace {
-
-template <typename Integer>
-char* writeDigits(char* out, Integer value) {
-    return std::to_chars(out, out + 24, value).ptr;
-}
-
-}  // namespace
 
 void JSONTextWriter::integer(int64_t value) {
     beginValue();

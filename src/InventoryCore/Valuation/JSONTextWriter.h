@@ -37,6 +37,9 @@ public:
     void beginArray();
     void endArray();
     void key(std::string_view name);
+    // A member in one go: key(name), then the value.
+    void member(std::string_view name, int64_t value);
+    void member(std::string_view name, std::string_view text);
 
     void string(std::string_view text);
     void integer(int64_t value);
@@ -53,6 +56,7 @@ private:
     void handOver();
     void put(std::string_view bytes);
     void putString(std::string_view text);
+    void writeKey(std::string_view name);
     void beginValue();
     void endValue();
     void open(char bracket);

@@ -14,15 +14,9 @@ namespace {
 
 // Every record below writes its members in sorted key order, as the file form requires.
 
-void text(JSONTextWriter& out, std::string_view name, std::string_view value) {
-    out.key(name);
-    out.string(value);
-}
+void text(JSONTextWriter& out, std::string_view name, std::string_view value) { out.member(name, value); }
 
-void integer(JSONTextWriter& out, std::string_view name, int64_t value) {
-    out.key(name);
-    out.integer(value);
-}
+void integer(JSONTextWriter& out, std::string_view name, int64_t value) { out.member(name, value); }
 
 void flag(JSONTextWriter& out, std::string_view name, bool value) {
     out.key(name);
