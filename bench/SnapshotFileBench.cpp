@@ -1,4 +1,5 @@
-// snapshot.json of the valuation benchmark's 20,000-item account: writing it to a file as
+// snapshot.json of the valuation benchmark's 20,000-item account (about 43 MB, and about
+// 54 MB with more price history): writing it to a file as
 // the store does (encoded in pieces straight into the file) beside one write() of the same
 // number of bytes, encoding it into one string, and reading it the ways the command-line
 // tool does: whole, without item history, without items; piecewise and as one document.
@@ -6,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <unistd.h>
 
 #include "GeneratedSnapshot.h"
@@ -17,20 +20,31 @@ using namespace hoardwell::generated;
 
 namespace {
 
-const InventorySnapshot& snapshot() {
-    static const InventorySnapshot made = generatedSnapshot();
-    return made;
-}
+// The account's snapshot with price history for so many items, and its text followed by
+// the padding the decoder reads in place, as a file is mapped.
+struct Sample {
+    InventorySnapshot snapshot;
+    std::string text;
+    std::string padded;
 
-const std::string& snapshotText() {
-    static const std::string text = encodeSnapshot(snapshot());
-    return text;
-}
+    explicit Sample(int64_t itemsWithHistory)
+        : snapshot(generatedSnapshot(itemsWithHistory)),
+          text(encodeSnapshot(snapshot)),
+          padded(text + std::string(snapshotTextPadding, ' ')) {}
 
-// The text followed by the padding the decoder reads in place, as a file is mapped.
-std::string_view paddedSnapshotText() {
-    static const std::string padded = snapshotText() + std::string(snapshotTextPadding, ' ');
-    return std::string_view(padded).substr(0, snapshotText().size());
+    std::string_view paddedText() const { return std::string_view(padded).substr(0, text.size()); }
+};
+
+// The valuation benchmark's account (about 43 MB of text), and the same with more history
+// (about 54 MB); the first argument of every benchmark.
+const std::vector<int64_t> historySizes = {historyItems, 15000};
+
+const Sample& sample(const benchmark::State& state) {
+    static std::map<int64_t, std::unique_ptr<Sample>> samples;
+    const int64_t itemsWithHistory = state.range(0);
+    auto& made = samples[itemsWithHistory];
+    if (!made) made = std::make_unique<Sample>(itemsWithHistory);
+    return *made;
 }
 
 // A file in the temporary folder, removed at the end.
@@ -73,22 +87,22 @@ void report(benchmark::State& state, size_t bytes) {
 
 // Encoding in pieces, each written to the file as it fills, as the store writes the file.
 void BM_WriteSnapshotFile(benchmark::State& state) {
-    const InventorySnapshot& written = snapshot();
+    const Sample& written = sample(state);
     const ScratchFile file;
     if (file.fd() < 0) return state.SkipWithError("cannot create a file in the temporary folder");
     bool ok = true;
     for (auto _ : state) {
         ok = file.rewind() && ok;
-        encodeSnapshot(written, [&](std::string_view piece) { ok = ok && file.append(piece); });
+        encodeSnapshot(written.snapshot, [&](std::string_view piece) { ok = ok && file.append(piece); });
     }
     if (!ok) state.SkipWithError("write failed");
-    report(state, snapshotText().size());
+    report(state, written.text.size());
 }
-BENCHMARK(BM_WriteSnapshotFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSnapshotFile)->ArgName("historyItems")->ArgsProduct({historySizes})->Unit(benchmark::kMillisecond);
 
 // The floor for writing the file: one write() of as many bytes into a file emptied first.
 void BM_WriteSameBytes(benchmark::State& state) {
-    const std::string& text = snapshotText();
+    const std::string& text = sample(state).text;
     const ScratchFile file;
     if (file.fd() < 0) return state.SkipWithError("cannot create a file in the temporary folder");
     bool written = true;
@@ -96,11 +110,11 @@ void BM_WriteSameBytes(benchmark::State& state) {
     if (!written) state.SkipWithError("write failed");
     report(state, text.size());
 }
-BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSameBytes)->ArgName("historyItems")->ArgsProduct({historySizes})->Unit(benchmark::kMillisecond);
 
 // The whole text in one string, as the golden test compares it.
 void BM_EncodeSnapshotText(benchmark::State& state) {
-    const InventorySnapshot& encoded = snapshot();
+    const InventorySnapshot& encoded = sample(state).snapshot;
     size_t bytes = 0;
     for (auto _ : state) {
         std::string text = encodeSnapshot(encoded);
@@ -109,15 +123,16 @@ void BM_EncodeSnapshotText(benchmark::State& state) {
     }
     report(state, bytes);
 }
-BENCHMARK(BM_EncodeSnapshotText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeSnapshotText)->ArgName("historyItems")->ArgsProduct({historySizes})->Unit(benchmark::kMillisecond);
 
-// What each command of the command-line tool reads: 0 everything, 1 no history, 2 no items.
+// What each command of the command-line tool reads (second argument): 0 everything, 1 no
+// history, 2 no items; read piecewise or as one document (third argument).
 SnapshotReadOptions readOptions(const benchmark::State& state) {
-    return {.itemHistory = state.range(0) == 0, .items = state.range(0) < 2, .piecewise = state.range(1) != 0};
+    return {.itemHistory = state.range(1) == 0, .items = state.range(1) < 2, .piecewise = state.range(2) != 0};
 }
 
 void BM_DecodeSnapshot(benchmark::State& state) {
-    const std::string_view text = paddedSnapshotText();
+    const std::string_view text = sample(state).paddedText();
     for (auto _ : state) {
         InventorySnapshot decoded = decodePaddedSnapshot(text, "snapshot.json", readOptions(state));
         benchmark::DoNotOptimize(decoded);
@@ -125,22 +140,26 @@ void BM_DecodeSnapshot(benchmark::State& state) {
     report(state, text.size());
 }
 BENCHMARK(BM_DecodeSnapshot)
-    ->ArgNames({"leaveOut", "piecewise"})
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"historyItems", "leaveOut", "piecewise"})
+    ->ArgsProduct({historySizes, {0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // From the file, mapped, as the command-line tool reads it.
 void BM_ReadSnapshotFile(benchmark::State& state) {
+    const std::string& text = sample(state).text;
     const ScratchFile file;
-    if (file.fd() < 0 || !file.append(snapshotText()))
+    if (file.fd() < 0 || !file.append(text))
         return state.SkipWithError("cannot write a file in the temporary folder");
     for (auto _ : state) {
         InventorySnapshot read = SnapshotStore::read(file.path(), readOptions(state));
         benchmark::DoNotOptimize(read);
     }
-    report(state, snapshotText().size());
+    report(state, text.size());
 }
-BENCHMARK(BM_ReadSnapshotFile)->ArgNames({"leaveOut", "piecewise"})->ArgsProduct({{0, 1, 2}, {1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSnapshotFile)
+    ->ArgNames({"historyItems", "leaveOut", "piecewise"})
+    ->ArgsProduct({historySizes, {0, 1, 2}, {1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
