@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "CLI/MostValuableItems.h"
 #include "CLI/SnapshotFile.h"
 #include "InventoryCore/Valuation/PrettyJSON.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
@@ -67,14 +68,14 @@ Json itemLine(const ValuedItem& item) {
     return line;
 }
 
-Json status(const InventorySnapshot& snapshot, const std::filesystem::path& file) {
+Json status(const InventorySnapshot& snapshot, size_t itemCount, const std::filesystem::path& file) {
     Json answer = {
         {"snapshotFile", file.string()},
         {"generatedAt", snapshotDateText(snapshot.generatedAt)},
         {"folder", snapshot.folder},
         {"prices", optionalRecordJSON(snapshot.prices)},
         {"tradeSkillMaster", optionalRecordJSON(snapshot.tradeSkillMaster)},
-        {"items", snapshot.items.size()},
+        {"items", itemCount},
         {"warnings", snapshot.warnings.size()},
     };
     if (auto updated = snapshot.pricesUpdatedAt()) answer["pricesUpdatedAt"] = snapshotDateText(*updated);
@@ -113,41 +114,64 @@ bool nameContains(const ValuedItem& item, const std::string& loweredQuery) {
     return lowercased(item.name).find(loweredQuery) != std::string::npos;
 }
 
-Json items(const InventorySnapshot& snapshot, const std::vector<std::string>& options) {
+// What the items command asks for.
+struct ItemsQuery {
     std::optional<Decision> decision;
-    std::optional<std::string> query;
+    std::optional<std::string> loweredName;
     int64_t limit = defaultLimit;
+
+    bool matches(const ValuedItem& item) const {
+        return (!decision || item.decision == *decision) && (!loweredName || nameContains(item, *loweredName));
+    }
+};
+
+ItemsQuery itemsQuery(const std::vector<std::string>& options) {
+    ItemsQuery query;
     for (size_t i = 0; i < options.size(); i += 2) {
         const auto& option = options[i];
         if (i + 1 >= options.size()) throw CommandError(option + " needs a value. " + usage);
         const auto& value = options[i + 1];
         if (option == "--decision") {
-            decision = decisionFromRaw(value);
-            if (!decision)
+            query.decision = decisionFromRaw(value);
+            if (!query.decision)
                 throw CommandError("--decision must be sell, hold, keep, vendor or soulbound, not \"" + value + "\".");
         } else if (option == "--query") {
-            query = lowercased(value);
+            query.loweredName = lowercased(value);
         } else if (option == "--limit") {
             auto number = parseInt64(value);
             if (!number || *number < 0)
                 throw CommandError("--limit must be a whole number of 0 or more, not \"" + value + "\".");
-            limit = *number;
+            query.limit = *number;
         } else {
             throw CommandError("Unknown option " + option + ". " + usage);
         }
     }
+    return query;
+}
 
-    auto matches = byValue(snapshot, [&](const ValuedItem& item) {
-        return (!decision || item.decision == *decision) && (!query || nameContains(item, *query));
-    });
-    Json list = Json::array();
-    for (size_t index : matches) {
-        if (static_cast<int64_t>(list.size()) >= limit) break;
-        list.push_back(itemLine(snapshot.items[index]));
+// The items are looked at one by one as they are read, and only those shown are kept. A
+// snapshot that cannot be read is reported before options that make no sense.
+Json items(const std::filesystem::path& snapshotFile, const std::vector<std::string>& options) {
+    std::optional<ItemsQuery> query;
+    std::optional<CommandError> refusal;
+    try {
+        query = itemsQuery(options);
+    } catch (const CommandError& error) {
+        refusal = error;
     }
+    const auto limit = static_cast<size_t>(query ? static_cast<uint64_t>(query->limit) : 0);
+    MostValuableItems selection([&](const ValuedItem& item) { return query && query->matches(item); }, limit);
+    loadSnapshot(snapshotFile,
+                 {.itemHistory = false,
+                  .takeItem = [&](size_t index, ValuedItem&& item) { selection.take(index, std::move(item)); }},
+                 nullptr);
+    if (refusal) throw *refusal;
+    const size_t matching = selection.matching();
+    Json list = Json::array();
+    for (const ValuedItem& item : std::move(selection).best()) list.push_back(itemLine(item));
     return {
         {"moneyUnit", moneyUnit},
-        {"matching", matches.size()},
+        {"matching", matching},
         {"shown", list.size()},
         {"items", std::move(list)},
     };
@@ -193,11 +217,13 @@ Json answer(const std::vector<std::string>& arguments, const std::filesystem::pa
     if (command != "item" && command != "items" && !rest.empty())
         throw CommandError(command + " takes no arguments. " + usage);
 
-    // Only the answer about one item shows price history.
-    const InventorySnapshot snapshot = loadSnapshot(snapshotFile, {.itemHistory = command == "item"});
-    if (command == "status") return status(snapshot, snapshotFile);
+    if (command == "items") return items(snapshotFile, rest);
+    // Only the answer about one item needs the items, with their price history; status
+    // counts them, and summary and warnings need none.
+    size_t itemCount = 0;
+    const InventorySnapshot snapshot = loadSnapshot(snapshotFile, {.items = command == "item"}, &itemCount);
+    if (command == "status") return status(snapshot, itemCount, snapshotFile);
     if (command == "summary") return summary(snapshot);
-    if (command == "items") return items(snapshot, rest);
     if (command == "item") return item(snapshot, rest.front());
     return {{"warnings", listJSON(snapshot.warnings)}};
 }

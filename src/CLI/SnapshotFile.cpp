@@ -7,9 +7,9 @@
 
 namespace hoardwell::cli {
 
-InventorySnapshot loadSnapshot(const std::filesystem::path& file, SnapshotReadOptions options) {
+InventorySnapshot loadSnapshot(const std::filesystem::path& file, SnapshotReadOptions options, size_t* itemCount) {
     try {
-        return SnapshotStore::read(file, options);
+        return SnapshotStore::read(file, options, itemCount);
     } catch (const std::system_error& error) {
         if (error.code() == std::errc::no_such_file_or_directory)
             throw CommandError("No inventory snapshot yet: " + file.string() +

@@ -15,7 +15,8 @@ public:
 };
 
 // The snapshot the application last wrote, with what the command needs of it. Throws
-// CommandError when there is none yet, or it cannot be read or decoded.
-InventorySnapshot loadSnapshot(const std::filesystem::path& file, SnapshotReadOptions options);
+// CommandError when there is none yet, or it cannot be read or decoded. `itemCount` as for
+// SnapshotStore::read.
+InventorySnapshot loadSnapshot(const std::filesystem::path& file, SnapshotReadOptions options, size_t* itemCount);
 
 }  // namespace hoardwell::cli

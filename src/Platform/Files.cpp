@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "Platform/Numbers.h"
 #include "Platform/UUID.h"
@@ -60,18 +62,29 @@ std::string readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t padding) {
+namespace {
+
+RefusedFileError tooLarge(const std::filesystem::path& path, size_t maxBytes) {
+    return RefusedFileError(path.string() + " is larger than " + integerText(static_cast<int64_t>(maxBytes >> 20)) +
+                            " MiB");
+}
+
+// Opened without blocking and checked before anything is read.
+FileDescriptor openRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t& size) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) throwErrno(path.string());
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) throwErrno(path.string());
     if (!S_ISREG(info.st_mode)) throw RefusedFileError(path.string() + " is not a regular file");
-    const auto tooLarge = [&] {
-        return RefusedFileError(path.string() + " is larger than " + integerText(static_cast<int64_t>(maxBytes >> 20)) + " MiB");
-    };
-    if (static_cast<uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) throw tooLarge(path, maxBytes);
+    size = static_cast<size_t>(info.st_size);
+    return FileDescriptor(file.release());
+}
+
+std::string readOpenedFile(const FileDescriptor& file, size_t size, const std::filesystem::path& path, size_t maxBytes,
+                           size_t padding) {
     // The size may change while the file is read: it is read to its end, never past the cap.
-    std::string bytes(static_cast<size_t>(info.st_size) + padding, '\0');
+    std::string bytes(size + padding, '\0');
     size_t length = 0;
     char spill[1 << 16];
     for (;;) {
@@ -84,7 +97,7 @@ std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, 
         }
         if (count == 0) break;
         const auto got = static_cast<size_t>(count);
-        if (length + got > maxBytes) throw tooLarge();
+        if (length + got > maxBytes) throw tooLarge(path, maxBytes);
         if (room == 0) {
             bytes.resize(std::min(maxBytes, 2 * length + got) + padding);
             std::copy_n(spill, got, bytes.data() + length);
@@ -93,6 +106,48 @@ std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, 
     }
     bytes.resize(length);
     return bytes;
+}
+
+}  // namespace
+
+std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t padding) {
+    size_t size = 0;
+    const FileDescriptor file = openRegularFile(path, maxBytes, size);
+    return readOpenedFile(file, size, path, maxBytes, padding);
+}
+
+FileBytes FileBytes::readRegular(const std::filesystem::path& path, size_t maxBytes, size_t padding) {
+    size_t size = 0;
+    const FileDescriptor file = openRegularFile(path, maxBytes, size);
+    FileBytes result;
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t span = (size + padding + page - 1) / page * page;
+    // The padding lies in a span reserved around the file's pages, where it reads as zeros
+    // without taking memory.
+    void* reserved = size == 0 ? MAP_FAILED : ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved != MAP_FAILED) {
+        if (::mmap(reserved, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, file.get(), 0) == MAP_FAILED) {
+            ::munmap(reserved, span);
+        } else {
+            result.mapping_ = reserved;
+            result.mappingSize_ = span;
+            result.bytes_ = std::string_view(static_cast<const char*>(reserved), size);
+            return result;
+        }
+    }
+    result.copy_ = readOpenedFile(file, size, path, maxBytes, padding);
+    result.bytes_ = result.copy_;
+    return result;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : mapping_(std::exchange(other.mapping_, nullptr)),
+      mappingSize_(std::exchange(other.mappingSize_, 0)),
+      copy_(std::move(other.copy_)),
+      bytes_(mapping_ != nullptr ? std::exchange(other.bytes_, {}) : std::string_view(copy_)) {}
+
+FileBytes::~FileBytes() {
+    if (mapping_ != nullptr) ::munmap(mapping_, mappingSize_);
 }
 
 std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) {
@@ -104,31 +159,37 @@ std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) 
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    writeFileAtomically(path, [&](const ByteSink& sink) { sink(bytes); });
+}
+
+void writeFileAtomically(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& produce) {
     std::filesystem::path temporary = path;
     temporary += ".tmp-" + makeUUID();
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.get() < 0) throwErrno(temporary.string());
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::unlink(temporary.c_str());
-            throw std::system_error(saved, std::generic_category(), temporary.string());
+    const auto failWith = [&](int error, const std::filesystem::path& named) {
+        ::unlink(temporary.c_str());
+        throw std::system_error(error, std::generic_category(), named.string());
+    };
+    const ByteSink sink = [&](std::string_view bytes) {
+        size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                failWith(errno, temporary);
+            }
+            written += static_cast<size_t>(count);
         }
-        written += static_cast<size_t>(count);
-    }
-    if (::fsync(file.get()) != 0 || ::close(file.release()) != 0) {
-        int saved = errno;
+    };
+    try {
+        produce(sink);
+    } catch (...) {
         ::unlink(temporary.c_str());
-        throw std::system_error(saved, std::generic_category(), temporary.string());
+        throw;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temporary.c_str());
-        throw std::system_error(saved, std::generic_category(), path.string());
-    }
+    if (::fsync(file.get()) != 0 || ::close(file.release()) != 0) failWith(errno, temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) failWith(errno, path);
 }
 
 }  // namespace hoardwell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,32 @@ public:
 // or std::bad_alloc.
 std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t padding = 0);
 
+// A regular file's bytes as readRegularFile gives them, mapped into memory rather than
+// copied where the system allows: pages of a file the system holds in its cache are shared,
+// not touched afresh. A file another program shortens while it is mapped makes reading the
+// lost pages fault; files replaced by renaming, as writeFileAtomically does, are safe.
+class FileBytes {
+public:
+    // Throws as readRegularFile does.
+    static FileBytes readRegular(const std::filesystem::path& path, size_t maxBytes, size_t padding = 0);
+
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&&) = delete;
+    FileBytes(const FileBytes&) = delete;
+    ~FileBytes();
+
+    // Followed in memory by the padding asked for.
+    std::string_view bytes() const { return bytes_; }
+
+private:
+    FileBytes() = default;
+
+    void* mapping_ = nullptr;
+    size_t mappingSize_ = 0;
+    std::string copy_;
+    std::string_view bytes_;
+};
+
 // Nothing when the file cannot be read.
 std::optional<std::string> readFileIfPresent(const std::filesystem::path& path);
 
@@ -31,5 +58,13 @@ std::optional<std::string> readFileIfPresent(const std::filesystem::path& path);
 // over the target, so readers see the old or the new file, never a torn one.
 // Throws std::system_error.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Takes the bytes in pieces, in order.
+using ByteSink = std::function<void(std::string_view)>;
+
+// As above, with the bytes `produce` gives to its sink as it makes them, so a large file
+// needs no copy of its whole text in memory. When `produce` throws, the target is left as
+// it was and the exception passes on.
+void writeFileAtomically(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& produce);
 
 }  // namespace hoardwell

@@ -65,3 +65,45 @@ TEST(Files, ReadingARegularFileStopsAtTheCapAndLeavesThePaddingReadable) {
     EXPECT_THROW(readRegularFile(folder.path, 100), RefusedFileError);
     EXPECT_THROW(readRegularFile(folder.path / "absent", 100), std::system_error);
 }
+
+TEST(Files, FileBytesHoldTheFileFollowedByReadablePadding) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "snapshot.json";
+    for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{70000}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+        writeFileAtomically(file, bytes);
+        const FileBytes read = FileBytes::readRegular(file, size, 64);
+        EXPECT_EQ(read.bytes(), bytes) << size;
+        // The padding is there to be read (the sanitizer build checks); its value is not promised.
+        size_t sum = 0;
+        for (size_t i = 0; i < 64; ++i) sum += static_cast<unsigned char>(read.bytes().data()[size + i]);
+        EXPECT_LT(sum, 64u * 256u);
+        const FileBytes moved(FileBytes::readRegular(file, size, 64));
+        EXPECT_EQ(moved.bytes(), bytes) << size;
+    }
+    EXPECT_THROW(FileBytes::readRegular(file, 69999), RefusedFileError);
+    EXPECT_THROW(FileBytes::readRegular(folder.path, 100), RefusedFileError);
+    EXPECT_THROW(FileBytes::readRegular(folder.path / "absent", 100), std::system_error);
+    EXPECT_THROW(FileBytes::readRegular("/dev/zero", 100), RefusedFileError);
+}
+
+TEST(Files, AtomicWriteInPiecesLeavesTheTargetAloneWhenTheWriterFails) {
+    TemporaryFolder folder;
+    const fs::path target = folder.path / "snapshot.json";
+    writeFileAtomically(target, [](const ByteSink& sink) {
+        sink("first ");
+        sink("");
+        sink("second");
+    });
+    EXPECT_EQ(readFile(target), "first second");
+    struct Stop {};
+    EXPECT_THROW(writeFileAtomically(target,
+                                     [](const ByteSink& sink) {
+                                         sink("partial");
+                                         throw Stop{};
+                                     }),
+                 Stop);
+    EXPECT_EQ(readFile(target), "first second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+}

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "InventoryCore/Valuation/SnapshotCoding.h"
+#include "InventoryCore/Valuation/SnapshotLayout.h"
 #include "Platform/Numbers.h"
 
 namespace hoardwell {
@@ -225,6 +226,20 @@ public:
             }
         }
         if (first) throw std::move(*first);
+        return elements;
+    }
+
+    // How many elements an array holds, left unread.
+    size_t count() {
+        requirePresent();
+        od::array array;
+        if (value_.get_array().get(array)) wrongType("is not an array");
+        size_t elements = 0;
+        for (auto element : array) {
+            od::value inner;
+            check(element.get(inner));
+            ++elements;
+        }
         return elements;
     }
 
@@ -537,7 +552,7 @@ TSMInfo readTSMInfo(Member& object) {
     return info;
 }
 
-InventorySnapshot readSnapshot(od::object& members, const Context& context) {
+InventorySnapshot readSnapshot(od::object& members, const Context& context, size_t& itemCount) {
     static const FieldTable table{{"generatedAt", true}, {"folder", true}, {"raidDate", false},
                                   {"characters", true},  {"items", true},  {"warnings", true},
                                   {"totals", true},      {"prices", false}, {"tradeSkillMaster", false}};
@@ -549,7 +564,14 @@ InventorySnapshot readSnapshot(od::object& members, const Context& context) {
             case 1: snapshot.folder = member.text(); break;
             case 2: snapshot.raidDate = member.optionalDate(); break;
             case 3: snapshot.characters = member.list<CharacterSummary>(readCharacter); break;
-            case 4: snapshot.items = member.list<ValuedItem>(readValuedItem); break;
+            case 4:
+                if (member.context().options.items) {
+                    snapshot.items = member.list<ValuedItem>(readValuedItem);
+                    itemCount = snapshot.items.size();
+                } else {
+                    itemCount = member.count();
+                }
+                break;
             case 5: snapshot.warnings = member.list<InventoryWarning>(readWarning); break;
             case 6: snapshot.totals = member.list<DecisionTotal>(readTotal); break;
             case 7:
@@ -577,6 +599,12 @@ std::string_view syntaxProblem(error_code code) {
         case simdjson::CAPACITY: return "it is too large";
         default: return "its structure is broken";
     }
+}
+
+// Only white space may follow the document's value.
+void requireEnd(od::document& document) {
+    const char* trailing = nullptr;
+    if (document.current_location().get(trailing) == simdjson::SUCCESS) throw SyntaxFailure{simdjson::TRAILING_CONTENT};
 }
 
 // A document whose top level is not an object, checked whole before it is refused.
@@ -618,7 +646,7 @@ void validateOtherDocument(od::document& document, od::json_type type) {
 }
 
 // The whole document: the snapshot, then nothing but white space.
-InventorySnapshot readDocument(od::document& document, const Context& context) {
+InventorySnapshot readDocument(od::document& document, const Context& context, size_t& itemCount) {
     od::json_type type{};
     check(document.type().get(type));
     std::optional<InventorySnapshot> snapshot;
@@ -627,7 +655,7 @@ InventorySnapshot readDocument(od::document& document, const Context& context) {
         od::object members;
         check(document.get_object().get(members));
         try {
-            snapshot = readSnapshot(members, context);
+            snapshot = readSnapshot(members, context, itemCount);
         } catch (ShapeFailure& shape) {
             failure = std::move(shape);
         }
@@ -635,23 +663,89 @@ InventorySnapshot readDocument(od::document& document, const Context& context) {
         validateOtherDocument(document, type);
         failure = ShapeFailure{std::string(context.fileName) + ": the top level is not an object"};
     }
-    const char* trailing = nullptr;
-    if (document.current_location().get(trailing) == simdjson::SUCCESS) throw SyntaxFailure{simdjson::TRAILING_CONTENT};
+    requireEnd(document);
     if (failure) throw std::move(*failure);
     return std::move(*snapshot);
 }
 
+// An item of the items array as a document of its own.
+ValuedItem readItemDocument(od::document& document, size_t index, const Context& context) {
+    od::value value;
+    check(document.get_value().get(value));
+    static const Place top;
+    static const Place items{&top, "items"};
+    const Place place{&items, {}, index};
+    Member member(value, place, context, 2);
+    ValuedItem item = readValuedItem(member);
+    requireEnd(document);
+    return item;
+}
+
+// A quick read of a well-formed file that touches little memory besides the file's own:
+// the items one by one, each parsed on its own bytes with one parser, and the rest of the
+// top level as a small document of its own with an empty items array. Nothing when
+// anything is unusual; the whole document is then read, which words the error.
+std::optional<InventorySnapshot> readPiecewise(std::string_view text, const Context& context, size_t& itemCount) {
+    if (!simdjson::validate_utf8(text.data(), text.size())) return std::nullopt;
+    std::optional<SnapshotLayout> layout = scanSnapshotLayout(text);
+    if (!layout) return std::nullopt;
+    const SnapshotLayout::Extent array = layout->itemsArray;
+    std::string rest;
+    rest.reserve(array.begin + 2 + (text.size() - array.end) + snapshotTextPadding);
+    rest.append(text.substr(0, array.begin)).append("[]").append(text.substr(array.end));
+    const size_t restSize = rest.size();
+    rest.append(snapshotTextPadding, ' ');
+    try {
+        od::parser parser;
+        od::document document;
+        check(parser.iterate(rest.data(), restSize, rest.size()).get(document));
+        size_t emptyCount = 0;
+        InventorySnapshot snapshot = readDocument(document, context, emptyCount);
+        itemCount = layout->items.size();
+        if (!context.options.items) return snapshot;
+        if (!context.options.takeItem) snapshot.items.reserve(layout->items.size());
+        for (size_t index = 0; index < layout->items.size(); ++index) {
+            const SnapshotLayout::Extent item = layout->items[index];
+            const size_t length = item.end - item.begin;
+            check(parser.iterate(text.data() + item.begin, length, length + snapshotTextPadding).get(document));
+            ValuedItem read = readItemDocument(document, index, context);
+            if (context.options.takeItem) context.options.takeItem(index, std::move(read));
+            else snapshot.items.push_back(std::move(read));
+        }
+        return snapshot;
+    } catch (const SyntaxFailure&) {
+        return std::nullopt;
+    } catch (const ShapeFailure&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
-InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view fileName, SnapshotReadOptions options) {
+InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view fileName, SnapshotReadOptions options,
+                                       size_t* itemCount) {
     const Context context{fileName, options};
     // A byte order mark some editors write in front of UTF-8 text is not part of the JSON.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    size_t count = 0;
+    if (options.piecewise) {
+        if (std::optional<InventorySnapshot> snapshot = readPiecewise(text, context, count)) {
+            if (itemCount != nullptr) *itemCount = count;
+            return std::move(*snapshot);
+        }
+    }
     try {
         od::parser parser;
         od::document document;
         check(parser.iterate(text.data(), text.size(), text.size() + snapshotTextPadding).get(document));
-        return readDocument(document, context);
+        InventorySnapshot snapshot = readDocument(document, context, count);
+        if (itemCount != nullptr) *itemCount = count;
+        if (options.takeItem) {
+            for (size_t index = 0; index < snapshot.items.size(); ++index)
+                options.takeItem(index, std::move(snapshot.items[index]));
+            snapshot.items.clear();
+        }
+        return snapshot;
     } catch (const SyntaxFailure& failure) {
         throw SnapshotDecodingError(std::string(fileName) + " is not valid JSON: " +
                                     std::string(syntaxProblem(failure.code)) + ".");
@@ -660,12 +754,13 @@ InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view f
     }
 }
 
-InventorySnapshot decodeSnapshot(std::string_view text, std::string_view fileName, SnapshotReadOptions options) {
+InventorySnapshot decodeSnapshot(std::string_view text, std::string_view fileName, SnapshotReadOptions options,
+                                 size_t* itemCount) {
     std::string padded;
     padded.reserve(text.size() + snapshotTextPadding);
     padded.append(text);
     padded.append(snapshotTextPadding, ' ');
-    return decodePaddedSnapshot(std::string_view(padded.data(), text.size()), fileName, options);
+    return decodePaddedSnapshot(std::string_view(padded.data(), text.size()), fileName, options, itemCount);
 }
 
 }  // namespace hoardwell

@@ -1,4 +1,7 @@
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "InventoryCore/Valuation/JSONTextWriter.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
@@ -26,7 +29,34 @@ void flag(JSONTextWriter& out, std::string_view name, bool value) {
     out.boolean(value);
 }
 
-void date(JSONTextWriter& out, std::string_view name, Date value) { text(out, name, snapshotDateText(value)); }
+// The texts of dates written lately: a snapshot's history repeats the same few days for
+// every item, and making a date's text is the slowest part of writing it.
+class RecentDateTexts {
+public:
+    std::string_view text(Date date) {
+        const double seconds = date.secondsSince1970;
+        // One slot per day, so the days of a history never crowd each other out.
+        const size_t slot =
+            std::abs(seconds) < 1e15 ? static_cast<size_t>(static_cast<int64_t>(seconds) / 86400) % entries_.size() : 0;
+        Entry& entry = entries_[slot];
+        if (!entry.text.empty() && std::bit_cast<uint64_t>(entry.seconds) == std::bit_cast<uint64_t>(seconds))
+            return entry.text;
+        entry = {seconds, snapshotDateText(date)};
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        double seconds = 0;
+        std::string text;
+    };
+    std::array<Entry, 64> entries_{};
+};
+
+void date(JSONTextWriter& out, std::string_view name, Date value) {
+    thread_local RecentDateTexts recent;
+    text(out, name, recent.text(value));
+}
 
 void optionalText(JSONTextWriter& out, std::string_view name, const std::optional<std::string>& value) {
     if (value) text(out, name, *value);
@@ -230,6 +260,14 @@ std::string encodeSnapshot(const InventorySnapshot& snapshot) {
     JSONTextWriter out(text);
     writeRecord(out, snapshot);
     return text;
+}
+
+void encodeSnapshot(const InventorySnapshot& snapshot, const std::function<void(std::string_view)>& sink) {
+    // Small enough to stay in the processor's cache, large enough to keep writes few.
+    constexpr size_t pieceBytes = size_t{256} << 10;
+    JSONTextWriter out(sink, pieceBytes);
+    writeRecord(out, snapshot);
+    out.finish();
 }
 
 }  // namespace hoardwell

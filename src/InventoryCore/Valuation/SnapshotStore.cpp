@@ -29,7 +29,7 @@ void write(const InventorySnapshot& snapshot, const std::filesystem::path& targe
     std::lock_guard lock(writeMutex);
     if (auto last = lastWritten.find(key); last != lastWritten.end() && sequence < last->second) return;
     std::filesystem::create_directories(target.parent_path().empty() ? "." : target.parent_path());
-    writeFileAtomically(target, encodeSnapshot(snapshot));
+    writeFileAtomically(target, [&](const ByteSink& sink) { encodeSnapshot(snapshot, sink); });
     lastWritten[key] = sequence;
 }
 
@@ -37,9 +37,9 @@ void write(const InventorySnapshot& snapshot, const std::filesystem::path& targe
     write(snapshot, target, nextSequence());
 }
 
-InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options) {
-    const std::string bytes = readRegularFile(source, maxFileBytes, snapshotTextPadding);
-    return decodePaddedSnapshot(bytes, replacingInvalidUTF8(source.string()), options);
+InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options, size_t* itemCount) {
+    const FileBytes file = FileBytes::readRegular(source, maxFileBytes, snapshotTextPadding);
+    return decodePaddedSnapshot(file.bytes(), replacingInvalidUTF8(source.string()), options, itemCount);
 }
 
 }  // namespace hoardwell::SnapshotStore

@@ -32,10 +32,12 @@ void write(const InventorySnapshot& snapshot, const std::filesystem::path& targe
 // The largest file read accepts: ten times the snapshot of the largest accounts seen.
 inline constexpr size_t maxFileBytes = size_t{512} << 20;
 
-// Reads only a regular file of at most maxFileBytes, holding one copy of its bytes; error
-// texts of the decoder name the file's path. Throws std::system_error when the file cannot
-// be read, RefusedFileError when it is not a regular file or too large,
+// Reads only a regular file of at most maxFileBytes, holding one copy of its bytes (mapped
+// from the system's file cache where it can); error texts of the decoder name the file's
+// path. `itemCount` as for decodeSnapshot. Throws std::system_error when the file cannot be
+// read, RefusedFileError when it is not a regular file or too large,
 // SnapshotDecodingError when it holds no snapshot, std::bad_alloc without the memory.
-InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options = {});
+InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options = {},
+                       size_t* itemCount = nullptr);
 
 }  // namespace hoardwell::SnapshotStore

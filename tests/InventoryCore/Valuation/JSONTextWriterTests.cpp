@@ -80,3 +80,57 @@ TEST(JSONTextWriter, SnapshotRecordsComeInSortedKeyOrder) {
     const std::string text = encodeSnapshot(hoardwell::testing::sampleSnapshot());
     EXPECT_EQ(prettyJSON(json::parse(text)), text);
 }
+
+TEST(JSONTextWriter, TextHandedOnInPiecesIsTheSameText) {
+    // Long texts with escapes, broken UTF-8 and multi-byte characters across the places
+    // where the writer hands on its buffer.
+    json value = json::array();
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<size_t> length(0, 9000);
+    for (int run = 0; run < 60; ++run) {
+        std::string bytes(length(random), '\0');
+        for (char& c : bytes) c = static_cast<char>(byte(random) < 200 ? 'a' + byte(random) % 26 : byte(random));
+        value.push_back({{"text", bytes}, {"n", run}, {"more", {"caf\xC3\xA9 \"x\"", 0.5}}});
+    }
+    std::string whole;
+    JSONTextWriter(whole).string("head");
+    EXPECT_EQ(whole, "\"head\"");
+
+    const std::string expected = prettyJSON(value);
+    EXPECT_EQ(json::parse(expected), json::parse(value.dump(-1, ' ', false, json::error_handler_t::replace)));
+    for (size_t pieceBytes : {size_t{1}, size_t{100}, size_t{4096}, size_t{1} << 16}) {
+        std::string joined;
+        size_t largest = 0;
+        JSONTextWriter out(
+            [&](std::string_view piece) {
+                joined.append(piece);
+                largest = std::max(largest, piece.size());
+            },
+            pieceBytes);
+        out.beginArray();
+        for (const auto& element : value) {
+            out.beginObject();
+            out.key("more");
+            out.beginArray();
+            out.string(element["more"][0].get<std::string>());
+            out.real(element["more"][1].get<double>());
+            out.endArray();
+            out.key("n");
+            out.integer(element["n"].get<int64_t>());
+            out.key("text");
+            out.string(element["text"].get<std::string>());
+            out.endObject();
+        }
+        out.endArray();
+        out.finish();
+        EXPECT_EQ(joined, expected) << pieceBytes;
+        // A piece outgrows the buffer only by what one value needs.
+        EXPECT_LE(largest, std::max(pieceBytes, size_t{6} * 4100)) << pieceBytes;
+    }
+
+    const InventorySnapshot snapshot = hoardwell::testing::sampleSnapshot();
+    std::string streamed;
+    encodeSnapshot(snapshot, [&](std::string_view piece) { streamed.append(piece); });
+    EXPECT_EQ(streamed, encodeSnapshot(snapshot));
+}

@@ -14,6 +14,7 @@
 
 using namespace hoardwell;
 using hoardwell::testing::decodersDisagree;
+using hoardwell::testing::readingWaysDisagree;
 using hoardwell::testing::sampleSnapshot;
 using nlohmann::json;
 
@@ -40,29 +41,25 @@ std::string decodingError(std::string_view text, std::string_view fileName = "sn
     return "(decoded)";
 }
 
-}  // namespace
-
-TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnTheFixtureFiles) {
+// The golden file, the command-line tool's and the fuzz target's seeds.
+std::vector<std::filesystem::path> fixtureFiles() {
     std::vector<std::filesystem::path> files = {fixtures / "valuation" / "golden" / "snapshot.json",
                                                 fixtures / "cli" / "snapshot.json"};
-    const auto corpus = std::filesystem::path(HOARDWELL_FIXTURES) / ".." / ".." / "fuzz" / "corpus" /
-                        "SnapshotDecoderFuzzer";
+    const auto corpus = fixtures / ".." / ".." / "fuzz" / "corpus" / "SnapshotDecoderFuzzer";
     if (std::filesystem::is_directory(corpus))
         for (const auto& entry : std::filesystem::directory_iterator(corpus)) files.push_back(entry.path());
-    for (const auto& file : files) {
-        const std::string text = readFile(file);
-        EXPECT_EQ(decodersDisagree(text), std::nullopt) << file;
-    }
-    EXPECT_EQ(decodeSnapshot(readFile(files[0])), hoardwell::testing::treeDecodeSnapshot(readFile(files[0])));
+    return files;
 }
 
-TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnEdgesOfJSON) {
+struct Case {
+    const char* name;
+    std::string text;
+};
+
+// Texts at the edges of JSON and of the snapshot's shape.
+std::vector<Case> edgeCases() {
     const std::string good = snapshotJSON(sampleSnapshot()).dump();
-    struct Case {
-        const char* name;
-        std::string text;
-    };
-    const Case cases[] = {
+    return {
         {"member written twice, last valid", sampleWith("\"count\":40", "\"count\":\"x\",\"count\":40")},
         {"member written twice, last invalid", sampleWith("\"count\":40", "\"count\":40,\"count\":\"x\"")},
         {"optional written, then null", sampleWith("\"unitPrice\":2450", "\"unitPrice\":2450,\"unitPrice\":null")},
@@ -105,7 +102,92 @@ TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnEdgesOfJSON) {
         {"only white space", "  \n"},
         {"byte order mark", "\xEF\xBB\xBF" + good},
     };
-    for (const auto& c : cases) EXPECT_EQ(decodersDisagree(c.text), std::nullopt) << c.name;
+}
+
+}  // namespace
+
+TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnTheFixtureFiles) {
+    const std::vector<std::filesystem::path> files = fixtureFiles();
+    for (const auto& file : files) {
+        const std::string text = readFile(file);
+        EXPECT_EQ(decodersDisagree(text), std::nullopt) << file;
+    }
+    EXPECT_EQ(decodeSnapshot(readFile(files[0])), hoardwell::testing::treeDecodeSnapshot(readFile(files[0])));
+}
+
+TEST(SnapshotDecoding, AgreesWithTheTreeReaderOnEdgesOfJSON) {
+    for (const auto& c : edgeCases()) EXPECT_EQ(decodersDisagree(c.text), std::nullopt) << c.name;
+}
+
+TEST(SnapshotDecoding, ReadingPieceByPieceAgreesWithReadingTheWholeDocument) {
+    for (const auto& file : fixtureFiles()) EXPECT_EQ(readingWaysDisagree(readFile(file)), std::nullopt) << file;
+    for (const auto& c : edgeCases()) EXPECT_EQ(readingWaysDisagree(c.text), std::nullopt) << c.name;
+
+    // What the quick scan of brackets and strings must get right, or leave to the whole read.
+    const std::string pretty = encodeSnapshot(sampleSnapshot());
+    std::string crlf;
+    for (char c : pretty) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    json noItems = snapshotJSON(sampleSnapshot());
+    noItems["items"] = json::array();
+    json itemNotObject = snapshotJSON(sampleSnapshot());
+    itemNotObject["items"][1] = 5;
+    const Case cases[] = {
+        {"the published layout", pretty},
+        {"line breaks of CR LF", crlf},
+        {"brackets and quotes in a name", sampleWith("Iron Ore", "Iron ]}\\\" [{ Ore")},
+        {"a name ending in a backslash", sampleWith("Iron Ore", "Iron Ore\\\\")},
+        {"no items", noItems.dump()},
+        {"items not an array", sampleWith("\"items\":[", "\"items\":7,\"x\":[")},
+        {"an item that is not an object", itemNotObject.dump()},
+        {"items written twice", sampleWith("{", "{\"items\":[],")},
+        {"items under an escaped name", sampleWith("\"items\":", "\"it\\u0065ms\":")},
+        {"a comma after the last item", sampleWith("}],\"prices\"", "},],\"prices\"")},
+        {"an unknown member holding brackets", sampleWith("{", "{\"aaa\":[1,{\"b\":\"]}\"}],")},
+        {"an unknown member that is not JSON", sampleWith("{", "{\"aaa\":[1,{]],")},
+        {"a closing bracket of the wrong kind", sampleWith("}],\"prices\"", "}},\"prices\"")},
+        {"an item left open", sampleWith("}],\"prices\"", "],\"prices\"")},
+        {"nothing after the items", sampleWith("],\"prices\"", "]")},
+        {"a broken member name", sampleWith("\"folder\"", "\"folder")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readingWaysDisagree(c.text), std::nullopt) << c.name;
+
+    // An escape at every place in the scan's blocks of sixteen bytes.
+    for (size_t offset = 0; offset < 40; ++offset) {
+        const std::string text = sampleWith("Iron Ore", std::string(offset, 'x') + "\\\"]}\\\\");
+        EXPECT_EQ(readingWaysDisagree(text), std::nullopt) << offset;
+        ASSERT_EQ(decodeSnapshot(text).items[0].name, std::string(offset, 'x') + "\"]}\\");
+    }
+}
+
+TEST(SnapshotDecoding, ReadingWithoutItemsCountsThemAndChecksOnlyTheirStructure) {
+    const SnapshotReadOptions withoutItems{.itemHistory = false, .items = false};
+    InventorySnapshot expected = sampleSnapshot();
+    const size_t itemCount = expected.items.size();
+    expected.items.clear();
+    const auto read = [&](const std::string& text) {
+        size_t count = 0;
+        InventorySnapshot snapshot = decodeSnapshot(text, "snapshot.json", withoutItems, &count);
+        EXPECT_EQ(count, itemCount);
+        return snapshot;
+    };
+    EXPECT_EQ(read(encodeSnapshot(sampleSnapshot())), expected);
+    EXPECT_EQ(read(snapshotJSON(sampleSnapshot()).dump()), expected);
+
+    // An item of the wrong shape goes unnoticed; text that is not JSON in the items does not.
+    EXPECT_EQ(read(sampleWith("\"decision\":\"keep\"", "\"decision\":5")), expected);
+    const std::string notJSON = "snapshot.json is not valid JSON: ";
+    EXPECT_EQ(decodingError(sampleWith("Iron Ore", "Iron \xff Ore"), "snapshot.json", withoutItems),
+              notJSON + "it holds bytes that are not UTF-8 text.");
+    EXPECT_EQ(decodingError(sampleWith("\"Iron Ore\"", "\"Iron Ore"), "snapshot.json", withoutItems),
+              notJSON + "it holds a malformed string.");
+    EXPECT_EQ(decodingError(sampleWith("Iron Ore", "Iron\tOre"), "snapshot.json", withoutItems),
+              notJSON + "it holds a malformed string.");
+    json itemsObject = snapshotJSON(sampleSnapshot());
+    itemsObject["items"] = json::object();
+    EXPECT_EQ(decodingError(itemsObject.dump(), "snapshot.json", withoutItems), "snapshot.json: items is not an array");
+    // The rest of the snapshot is read as always.
+    EXPECT_EQ(decodingError(sampleWith("\"folder\":", "\"gone\":"), "snapshot.json", withoutItems),
+              "snapshot.json: folder is missing");
 }
 
 TEST(SnapshotDecoding, ShapeErrorsKeepTheirTextsAndNameTheFile) {

@@ -314,4 +314,23 @@ std::optional<std::string> decodersDisagree(std::string_view text) {
     return difference + "; streamed: " + streamed.text() + "; tree: " + tree.text();
 }
 
+std::optional<std::string> readingWaysDisagree(std::string_view text) {
+    const SnapshotReadOptions readings[] = {{}, {.itemHistory = false}, {.itemHistory = false, .items = false}};
+    for (SnapshotReadOptions options : readings) {
+        size_t piecewiseCount = 0, wholeCount = 0;
+        options.piecewise = true;
+        const Outcome piecewise = outcomeOf([&] { return decodeSnapshot(text, "snapshot.json", options, &piecewiseCount); });
+        options.piecewise = false;
+        const Outcome whole = outcomeOf([&] { return decodeSnapshot(text, "snapshot.json", options, &wholeCount); });
+        const std::string reading = std::string(options.items ? (options.itemHistory ? "in full" : "without history")
+                                                              : "without items");
+        if (piecewise.snapshot != whole.snapshot || piecewise.error != whole.error)
+            return reading + ": piecewise: " + piecewise.text() + "; whole: " + whole.text();
+        if (piecewise.snapshot && piecewiseCount != wholeCount)
+            return reading + ": " + std::to_string(piecewiseCount) + " items piecewise, " + std::to_string(wholeCount) +
+                   " whole";
+    }
+    return std::nullopt;
+}
+
 }  // namespace hoardwell::testing
