@@ -2,10 +2,10 @@
 """Cold start of the desktop program on the demo account, as whole processes under Xvfb.
 
 Three programs, RUNS times each, interleaved:
-  app    the program until it first paints the overview of a snapshot (a build configured
-         with -DHOARDWELL_STARTUP_MARKER=ON logs that moment and quits)
+  app    the program until the first frame with the overview of a snapshot is drawn (a build
+         configured with -DHOARDWELL_STARTUP_MARKER=ON logs that moment and quits)
   bare   ReadAndValueOnce: the same folder read and valued, nothing else, until it exits
-  empty  EmptyWindowOnce: a QApplication until its empty window first paints
+  empty  EmptyWindowOnce: a QApplication until its empty window's first frame is drawn
 The app and the empty window are timed to the moment they log (on the monotonic clock),
 so neither's shutdown counts; the bare pipeline is timed to its exit.
 

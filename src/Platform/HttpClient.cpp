@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <curl/curl.h>
 #include <memory>
 #include <mutex>
+
+#include "Platform/CurlLibrary.h"
 
 namespace hoardwell {
 
@@ -26,11 +27,6 @@ URLError URLError::responseTooLarge() {
 }
 
 namespace {
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -86,29 +82,30 @@ std::chrono::duration<double> idleLimit(const HttpRequest& request) {
 // Runs the transfer like curl_easy_perform, but ends it once no data has arrived for the
 // idle limit: a slow transfer that keeps moving is not cut, a stalled one is. Gives nothing
 // when it ended for that reason.
-std::optional<CURLcode> performWithIdleLimit(CURL* curl, Transfer& transfer, std::chrono::duration<double> idle) {
-    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+std::optional<CURLcode> performWithIdleLimit(const CurlLibrary& lib, CURL* curl, Transfer& transfer,
+                                             std::chrono::duration<double> idle) {
+    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(lib.multiInit(), lib.multiCleanup);
+    if (!multi || lib.multiAddHandle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
     const auto poll = std::min(longestPoll, std::max(std::chrono::milliseconds(1),
                                                      std::chrono::duration_cast<std::chrono::milliseconds>(idle / 4)));
     transfer.lastActivity = Clock::now();
     std::optional<CURLcode> result;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (lib.multiPerform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0) {
             int queued = 0;
-            CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+            CURLMsg* message = lib.multiInfoRead(multi.get(), &queued);
             result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
             break;
         }
         if (Clock::now() - transfer.lastActivity >= idle) break;
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(poll.count()), nullptr);
+        lib.multiPoll(multi.get(), nullptr, 0, static_cast<int>(poll.count()), nullptr);
     }
-    curl_multi_remove_handle(multi.get(), curl);
+    lib.multiRemoveHandle(multi.get(), curl);
     return result;
 }
 
@@ -120,8 +117,10 @@ std::shared_ptr<const HttpClient> sharedCurlHttpClient() {
 }
 
 HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
-    initialiseCurlOnce();
-    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+    const CurlLibrary* library = curlLibrary();
+    if (library == nullptr) throw URLError(URLErrorKind::transport, std::string("HTTP is unavailable: ") + curlLoadError());
+    const CurlLibrary& lib = *library;
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(lib.easyInit(), lib.easyCleanup);
     if (!handle) throw URLError(URLErrorKind::transport, "Could not start an HTTP transfer.");
     CURL* curl = handle.get();
 
@@ -129,46 +128,46 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) const {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headerList = nullptr;
     for (const auto& [name, value] : request.headers)
-        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList, curl_slist_free_all);
+        headerList = lib.slistAppend(headerList, (name + ": " + value).c_str());
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList, lib.slistFreeAll);
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalLimitMilliseconds);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, receiveHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib.easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easySetopt(curl, CURLOPT_MAXREDIRS, 10L);
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, totalLimitMilliseconds);
+    lib.easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, receiveBody);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, receiveHeader);
+    lib.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
-    const std::optional<CURLcode> performed = performWithIdleLimit(curl, transfer, idleLimit(request));
+    const std::optional<CURLcode> performed = performWithIdleLimit(lib, curl, transfer, idleLimit(request));
     if (!performed) throw URLError(URLErrorKind::transport, "The request timed out.");
     const CURLcode result = *performed;
     if (result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL) throw URLError::badURL();
     HttpResponse response;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     // Callers read only the status of an unsuccessful answer, so a long error page cut at
     // the limit is still that answer.
     bool cutErrorPage = transfer.tooLarge && (response.status < 200 || response.status > 299);
     if (result != CURLE_OK && !cutErrorPage) {
         if (transfer.tooLarge) throw URLError::responseTooLarge();
         if (transfer.cancelled) throw URLError(URLErrorKind::transport, "The transfer was cancelled.");
-        std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        std::string text = errorBuffer[0] ? errorBuffer : lib.easyStrerror(result);
         throw URLError(URLErrorKind::transport, text);
     }
 
     response.body = std::move(transfer.body);
     curl_header* etag = nullptr;
-    if (curl_easy_header(curl, "ETag", 0, CURLH_HEADER, -1, &etag) == CURLHE_OK && etag && etag->value)
+    if (lib.easyHeader(curl, "ETag", 0, CURLH_HEADER, -1, &etag) == CURLHE_OK && etag && etag->value)
         response.etag = std::string(etag->value);
     return response;
 }

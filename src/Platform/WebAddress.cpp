@@ -1,15 +1,17 @@
 #include "Platform/WebAddress.h"
 
-#include <curl/curl.h>
 #include <memory>
+
+#include "Platform/CurlLibrary.h"
 
 namespace hoardwell {
 
 namespace {
 
 struct CurlText {
+    const CurlLibrary& library;
     char* text = nullptr;
-    ~CurlText() { curl_free(text); }
+    ~CurlText() { library.free(text); }
 };
 
 bool isUnreserved(unsigned char c) {
@@ -28,14 +30,17 @@ void appendPercentEscaped(std::string& out, unsigned char byte) {
 
 bool isWebAddress(std::string_view text) {
     if (text.empty() || text.find('\0') != std::string_view::npos) return false;
-    std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+    const CurlLibrary* library = curlLibrary();
+    if (library == nullptr) return false;
+    const CurlLibrary& lib = *library;
+    std::unique_ptr<CURLU, void (*)(CURLU*)> url(lib.url(), lib.urlCleanup);
     if (!url) return false;
     std::string terminated(text);
-    if (curl_url_set(url.get(), CURLUPART_URL, terminated.c_str(), 0) != CURLUE_OK) return false;
-    CurlText scheme;
-    CurlText host;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK || !scheme.text) return false;
-    if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || !host.text || !*host.text)
+    if (lib.urlSet(url.get(), CURLUPART_URL, terminated.c_str(), 0) != CURLUE_OK) return false;
+    CurlText scheme{lib};
+    CurlText host{lib};
+    if (lib.urlGet(url.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK || !scheme.text) return false;
+    if (lib.urlGet(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || !host.text || !*host.text)
         return false;
     std::string_view schemeText(scheme.text);
     return schemeText == "http" || schemeText == "https";

@@ -1,1 +1,2 @@
 app_qtest(Items/ItemsViewTest)
+app_qtest(Items/NameOrderTest)

@@ -177,6 +177,7 @@ private slots:
         // The toolbar lays its widgets out when the event loop runs.
         QTRY_VERIFY(items->searchField()->isVisible());
         QCOMPARE(items->searchField()->window(), toolbar->window());
+        QVERIFY(items->searchField()->isClearButtonEnabled());
 
         rig.clickRow(QStringLiteral("sidebar.overview"));
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));

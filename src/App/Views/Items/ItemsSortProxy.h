@@ -13,8 +13,8 @@ class ItemsTableModel;
 
 // Filters the rows by name and sorts them by a column's key. Rows with equal keys keep
 // their snapshot order in both directions, so the order never depends on earlier sorts.
-// The order is worked out on plain row numbers and handed to the view as one layout
-// change: a table of twenty thousand items re-sorts within a frame.
+// The order is worked out on plain keys and row numbers and handed to the view as one
+// layout change, rather than compared through model indexes one pair at a time.
 class ItemsSortProxy : public QAbstractProxyModel {
     Q_OBJECT
 public:

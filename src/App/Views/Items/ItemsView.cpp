@@ -46,7 +46,7 @@ ItemsView::ItemsView(AppModel& model, QWidget* parent)
       sortColumn_(ItemsTableModel::value) {
     searchField_->setObjectName(QStringLiteral("items.search"));
     searchField_->setPlaceholderText(QStringLiteral("Filter items"));
-    searchField_->setClearButtonEnabled(true);
+    searchField_->installEventFilter(this);
     connect(searchField_, &QLineEdit::textEdited, this, &ItemsView::applyQuery);
 
     auto* layout = new QGridLayout(this);
@@ -203,6 +203,10 @@ void ItemsView::showContextMenu(const QPoint& viewportPosition) {
 }
 
 bool ItemsView::eventFilter(QObject* watched, QEvent* event) {
+    // The clear button's icon is looked up in the desktop's icon theme, which is slow the
+    // first time: the button is set up when the field first shows, not at start-up.
+    if (watched == searchField_ && event->type() == QEvent::Show && !searchField_->isClearButtonEnabled())
+        searchField_->setClearButtonEnabled(true);
     if (watched == table_->viewport()) {
         switch (event->type()) {
             // A secondary click opens the menu of the row under it but never selects it.

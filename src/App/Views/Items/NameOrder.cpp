@@ -4,9 +4,41 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace hoardwell {
+
+namespace {
+
+// A name's sort key with the eight bytes after the prefix that every key shares read as one
+// number: most comparisons end at that number, the rest compare the whole key.
+struct Keyed {
+    uint64_t head;
+    std::string_view key;
+    int index;
+    bool operator<(const Keyed& other) const { return head != other.head ? head < other.head : key < other.key; }
+};
+
+size_t sharedPrefix(const std::vector<std::string_view>& keys) {
+    if (keys.empty()) return 0;
+    size_t shared = keys.front().size();
+    for (std::string_view key : keys) {
+        size_t same = 0;
+        while (same < shared && same < key.size() && key[same] == keys.front()[same]) ++same;
+        shared = same;
+    }
+    return shared;
+}
+
+// Bytes past the end count as 0, which keeps a key that ends before another below it.
+uint64_t headOf(std::string_view key, size_t from) {
+    uint64_t head = 0;
+    for (size_t at = from; at < from + 8; ++at) head = head << 8 | (at < key.size() ? static_cast<uint8_t>(key[at]) : 0u);
+    return head;
+}
+
+}  // namespace
 
 NameOrder::NameOrder(const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
@@ -53,18 +85,23 @@ std::vector<int> NameOrder::rankAfresh(const std::vector<std::string_view>& name
         keys.append(key.data(), static_cast<size_t>(length));
         ends.push_back(keys.size());
     }
-    std::vector<std::pair<std::string_view, int>> sorted;
-    sorted.reserve(names.size());
+    std::vector<std::string_view> views;
+    views.reserve(names.size());
     for (size_t index = 0; index < names.size(); ++index) {
         const size_t begin = index == 0 ? 0 : ends[index - 1];
-        sorted.emplace_back(std::string_view(keys).substr(begin, ends[index] - begin), static_cast<int>(index));
+        views.push_back(std::string_view(keys).substr(begin, ends[index] - begin));
     }
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t shared = sharedPrefix(views);
+    std::vector<Keyed> sorted;
+    sorted.reserve(names.size());
+    for (size_t index = 0; index < views.size(); ++index)
+        sorted.push_back({headOf(views[index], shared), views[index], static_cast<int>(index)});
+    std::sort(sorted.begin(), sorted.end());
     std::vector<int> ranks(names.size(), 0);
     int rank = 0;
     for (size_t i = 1; i < sorted.size(); ++i) {
-        if (sorted[i - 1].first != sorted[i].first) ++rank;
-        ranks[static_cast<size_t>(sorted[i].second)] = rank;
+        if (sorted[i - 1].key != sorted[i].key) ++rank;
+        ranks[static_cast<size_t>(sorted[i].index)] = rank;
     }
     remember(names, ranks);
     return ranks;

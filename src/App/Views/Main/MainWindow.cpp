@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 #include <ctime>
@@ -140,12 +141,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::PaletteChange && watched == toolbar_->widgetForAction(refresh_))
         showToolbarState();
 #ifdef HOARDWELL_STARTUP_MARKER
-    // Benchmark builds: the first painted overview ends the measured start-up.
-    if (event->type() == QEvent::Paint && watched == overview_->widget() && model_.snapshot()) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::fprintf(stderr, "hoardwell: first snapshot shown at %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
-        QCoreApplication::quit();
+    // Benchmark builds: the first frame that paints the overview of a snapshot ends the
+    // measured start-up, once the whole frame (the backdrop too) is drawn.
+    static bool marked = false;
+    if (event->type() == QEvent::Paint && watched == overview_->widget() && model_.snapshot() && !marked) {
+        marked = true;
+        QTimer::singleShot(0, [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "hoardwell: first snapshot shown at %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+            QCoreApplication::quit();
+        });
     }
 #endif
     return QMainWindow::eventFilter(watched, event);
