@@ -140,6 +140,27 @@ FileBytes FileBytes::readRegular(const std::filesystem::path& path, size_t maxBy
     return result;
 }
 
+RegularFileReader::RegularFileReader(const std::filesystem::path& path, size_t maxBytes)
+    : path_(path), maxBytes_(maxBytes) {
+    size_t size = 0;
+    fd_ = openRegularFile(path, maxBytes, size).release();
+}
+
+RegularFileReader::~RegularFileReader() { ::close(fd_); }
+
+size_t RegularFileReader::read(char* into, size_t capacity) {
+    for (;;) {
+        const ssize_t count = ::read(fd_, into, capacity);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throwErrno(path_.string());
+        }
+        total_ += static_cast<size_t>(count);
+        if (total_ > maxBytes_) throw tooLarge(path_, maxBytes_);
+        return static_cast<size_t>(count);
+    }
+}
+
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : mapping_(std::exchange(other.mapping_, nullptr)),
       mappingSize_(std::exchange(other.mappingSize_, 0)),

@@ -51,6 +51,25 @@ private:
     std::string_view bytes_;
 };
 
+// A regular file read from its start piece by piece, opened and checked as readRegularFile
+// does; it throws as readRegularFile does, also when the file grows beyond `maxBytes`.
+class RegularFileReader {
+public:
+    RegularFileReader(const std::filesystem::path& path, size_t maxBytes);
+    ~RegularFileReader();
+    RegularFileReader(const RegularFileReader&) = delete;
+    RegularFileReader& operator=(const RegularFileReader&) = delete;
+
+    // The next bytes into `into`, at most `capacity`; 0 at the end.
+    size_t read(char* into, size_t capacity);
+
+private:
+    std::filesystem::path path_;
+    size_t maxBytes_;
+    size_t total_ = 0;
+    int fd_;
+};
+
 // Nothing when the file cannot be read.
 std::optional<std::string> readFileIfPresent(const std::filesystem::path& path);
 

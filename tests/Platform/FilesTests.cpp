@@ -88,6 +88,21 @@ TEST(Files, FileBytesHoldTheFileFollowedByReadablePadding) {
     EXPECT_THROW(FileBytes::readRegular("/dev/zero", 100), RefusedFileError);
 }
 
+TEST(Files, ARegularFileReadInPiecesGivesItsBytesInOrder) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "snapshot.json";
+    const std::string bytes = "0123456789abcdefghij";
+    writeFileAtomically(file, bytes);
+    RegularFileReader reader(file, bytes.size());
+    std::string read;
+    char piece[7];
+    while (const size_t count = reader.read(piece, sizeof piece)) read.append(piece, count);
+    EXPECT_EQ(read, bytes);
+    EXPECT_THROW(RegularFileReader(file, bytes.size() - 1), RefusedFileError);
+    EXPECT_THROW(RegularFileReader(folder.path, 100), RefusedFileError);
+    EXPECT_THROW(RegularFileReader(folder.path / "absent", 100), std::system_error);
+}
+
 TEST(Files, AtomicWriteInPiecesLeavesTheTargetAloneWhenTheWriterFails) {
     TemporaryFolder folder;
     const fs::path target = folder.path / "snapshot.json";

@@ -84,6 +84,17 @@ inline constexpr size_t snapshotTextPadding = 64;
 InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view fileName, SnapshotReadOptions options,
                                        size_t* itemCount = nullptr);
 
+// Gives the next bytes of a text into `into`, at most `capacity` of them; 0 at its end.
+using ByteSource = std::function<size_t(char* into, size_t capacity)>;
+
+// decodeSnapshot for a text read piece by piece from `source`, holding only a small part of
+// it in memory at a time. Should the text hold anything unusual, `wholeText` is asked for
+// all of it, followed by snapshotTextPadding readable bytes, and the whole document is
+// read; the result is the same either way.
+InventorySnapshot decodeSnapshotFromSource(const ByteSource& source, const std::function<std::string_view()>& wholeText,
+                                            std::string_view fileName, SnapshotReadOptions options,
+                                            size_t* itemCount = nullptr);
+
 // The date text of the file; years beyond 9999 get more digits so every date reads back.
 std::string snapshotDateText(Date date);
 std::optional<Date> parseSnapshotDate(std::string_view text);

@@ -120,57 +120,103 @@ private:
     std::string_view text_;
 };
 
-// The elements of the array at `at`, each an object; false for anything else.
-bool scanItems(const Scanner& scan, size_t at, SnapshotLayout& layout) {
-    layout.itemsArray.begin = at;
-    size_t next = scan.skipSpace(at + 1);
-    if (!scan.is(next, ']')) {
-        for (;;) {
-            if (!scan.is(next, '{')) return false;
-            const size_t end = scan.skipContainer(next);
-            if (end == notFound) return false;
-            layout.items.push_back({next, end});
-            next = scan.skipSpace(end);
-            if (scan.is(next, ']')) break;
-            if (!scan.is(next, ',')) return false;
-            next = scan.skipSpace(next + 1);
-        }
+// A member's name, from its quote at `at`, and where its value starts.
+struct MemberHead {
+    std::string_view name;
+    size_t value = 0;
+};
+
+std::optional<MemberHead> memberHead(const Scanner& scan, std::string_view text, size_t at) {
+    if (!scan.is(at, '"')) return std::nullopt;
+    const size_t nameEnd = scan.skipPlainString(at);
+    if (nameEnd == notFound) return std::nullopt;
+    const size_t colon = scan.skipSpace(nameEnd);
+    if (!scan.is(colon, ':')) return std::nullopt;
+    return MemberHead{text.substr(at + 1, nameEnd - at - 2), scan.skipSpace(colon + 1)};
+}
+
+// After a member's value at `at`: the next member's start, or notFound at the top level's
+// closing "}" (at `closing`); nothing on anything else.
+std::optional<size_t> afterMember(const Scanner& scan, size_t at, size_t& closing) {
+    at = scan.skipSpace(at);
+    if (scan.is(at, '}')) {
+        closing = at;
+        return notFound;
     }
-    layout.itemsArray.end = next + 1;
-    return true;
+    if (!scan.is(at, ',')) return std::nullopt;
+    return scan.skipSpace(at + 1);
+}
+
+// The members after the items, to the end of the text; false on anything unusual.
+bool scanMembersAfterItems(const Scanner& scan, std::string_view text, size_t at) {
+    size_t closing = 0;
+    for (std::optional<size_t> next = afterMember(scan, at, closing);; next = afterMember(scan, at, closing)) {
+        if (!next) return false;
+        if (*next == notFound) break;
+        const std::optional<MemberHead> member = memberHead(scan, text, *next);
+        if (!member || member->name == "items") return false;
+        at = scan.skipValue(member->value);
+        if (at == notFound) return false;
+    }
+    return scan.skipSpace(closing + 1) == text.size();
 }
 
 }  // namespace
 
-std::optional<SnapshotLayout> scanSnapshotLayout(std::string_view text) {
+std::optional<size_t> findItemsArray(std::string_view text) {
     const Scanner scan(text);
-    SnapshotLayout layout;
-    bool foundItems = false;
     size_t at = scan.skipSpace(0);
     if (!scan.is(at, '{')) return std::nullopt;
     at = scan.skipSpace(at + 1);
     for (;;) {
-        if (!scan.is(at, '"')) return std::nullopt;
-        const size_t nameEnd = scan.skipPlainString(at);
-        if (nameEnd == notFound) return std::nullopt;
-        const std::string_view name = text.substr(at + 1, nameEnd - at - 2);
-        at = scan.skipSpace(nameEnd);
-        if (!scan.is(at, ':')) return std::nullopt;
-        at = scan.skipSpace(at + 1);
-        if (name == "items") {
-            if (foundItems || !scan.is(at, '[') || !scanItems(scan, at, layout)) return std::nullopt;
-            foundItems = true;
-            at = layout.itemsArray.end;
-        } else {
-            at = scan.skipValue(at);
-            if (at == notFound) return std::nullopt;
+        const std::optional<MemberHead> member = memberHead(scan, text, at);
+        if (!member) return std::nullopt;
+        if (member->name == "items") {
+            if (!scan.is(member->value, '[')) return std::nullopt;
+            return member->value;
         }
-        at = scan.skipSpace(at);
-        if (scan.is(at, '}')) break;
-        if (!scan.is(at, ',')) return std::nullopt;
-        at = scan.skipSpace(at + 1);
+        at = scan.skipValue(member->value);
+        if (at == notFound) return std::nullopt;
+        size_t closing = 0;
+        const std::optional<size_t> next = afterMember(scan, at, closing);
+        if (!next || *next == notFound) return std::nullopt;
+        at = *next;
     }
-    if (!foundItems || scan.skipSpace(at + 1) != text.size()) return std::nullopt;
+}
+
+std::optional<ItemsStep> stepThroughItems(std::string_view text, size_t at, bool first) {
+    const Scanner scan(text);
+    at = scan.skipSpace(at);
+    if (first && scan.is(at, ']')) return ItemsStep{std::nullopt, true, at + 1};
+    if (!scan.is(at, '{')) return std::nullopt;
+    const size_t end = scan.skipContainer(at);
+    if (end == notFound) return std::nullopt;
+    const size_t next = scan.skipSpace(end);
+    if (scan.is(next, ']')) return ItemsStep{SnapshotLayout::Extent{at, end}, true, next + 1};
+    if (!scan.is(next, ',')) return std::nullopt;
+    return ItemsStep{SnapshotLayout::Extent{at, end}, false, next + 1};
+}
+
+bool isSnapshotRest(std::string_view text, size_t itemsArray) {
+    if (findItemsArray(text) != itemsArray || text.substr(itemsArray, 2) != "[]") return false;
+    return scanMembersAfterItems(Scanner(text), text, itemsArray + 2);
+}
+
+std::optional<SnapshotLayout> scanSnapshotLayout(std::string_view text) {
+    const std::optional<size_t> open = findItemsArray(text);
+    if (!open) return std::nullopt;
+    SnapshotLayout layout;
+    layout.itemsArray.begin = *open;
+    size_t next = *open + 1;
+    for (bool first = true;; first = false) {
+        const std::optional<ItemsStep> step = stepThroughItems(text, next, first);
+        if (!step) return std::nullopt;
+        if (step->item) layout.items.push_back(*step->item);
+        next = step->next;
+        if (step->closesArray) break;
+    }
+    layout.itemsArray.end = next;
+    if (!scanMembersAfterItems(Scanner(text), text, next)) return std::nullopt;
     return layout;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "InventoryCore/Valuation/SnapshotCoding.h"
 #include "Platform/Files.h"
@@ -38,8 +39,14 @@ void write(const InventorySnapshot& snapshot, const std::filesystem::path& targe
 }
 
 InventorySnapshot read(const std::filesystem::path& source, SnapshotReadOptions options, size_t* itemCount) {
-    const FileBytes file = FileBytes::readRegular(source, maxFileBytes, snapshotTextPadding);
-    return decodePaddedSnapshot(file.bytes(), replacingInvalidUTF8(source.string()), options, itemCount);
+    // Read through a small buffer, which touches far less fresh memory than the whole
+    // file's bytes would; only a file the quick read finds unusual is mapped whole.
+    RegularFileReader file(source, maxFileBytes);
+    std::optional<FileBytes> whole;
+    return decodeSnapshotFromSource(
+        [&](char* into, size_t capacity) { return file.read(into, capacity); },
+        [&] { return whole.emplace(FileBytes::readRegular(source, maxFileBytes, snapshotTextPadding)).bytes(); },
+        replacingInvalidUTF8(source.string()), options, itemCount);
 }
 
 }  // namespace hoardwell::SnapshotStore

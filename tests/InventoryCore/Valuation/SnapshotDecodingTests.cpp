@@ -14,6 +14,7 @@
 
 using namespace hoardwell;
 using hoardwell::testing::decodersDisagree;
+using hoardwell::testing::decodeSnapshotInPieces;
 using hoardwell::testing::readingWaysDisagree;
 using hoardwell::testing::sampleSnapshot;
 using nlohmann::json;
@@ -157,6 +158,40 @@ TEST(SnapshotDecoding, ReadingPieceByPieceAgreesWithReadingTheWholeDocument) {
         EXPECT_EQ(readingWaysDisagree(text), std::nullopt) << offset;
         ASSERT_EQ(decodeSnapshot(text).items[0].name, std::string(offset, 'x') + "\"]}\\");
     }
+}
+
+TEST(SnapshotDecoding, ReadingInPiecesAgreesWhereTheTextOutgrowsItsWindow) {
+    // Each part larger than the megabyte the reader starts with: the members before the
+    // items, the items and the members after them.
+    InventorySnapshot large = sampleSnapshot();
+    const InventorySnapshot sample = sampleSnapshot();
+    for (int copy = 0; copy < 6000; ++copy) {
+        large.characters.push_back(sample.characters[static_cast<size_t>(copy) % sample.characters.size()]);
+        large.warnings.push_back(sample.warnings[static_cast<size_t>(copy) % sample.warnings.size()]);
+        ValuedItem item = sample.items[static_cast<size_t>(copy) % sample.items.size()];
+        item.id += "-" + std::to_string(copy);
+        large.items.push_back(std::move(item));
+    }
+    const std::string text = encodeSnapshot(large);
+    ASSERT_GT(text.size(), size_t{4} << 20);
+    EXPECT_EQ(decodeSnapshotInPieces(text), large);
+    EXPECT_EQ(readingWaysDisagree(text), std::nullopt);
+
+    // Faults near the end, found after the window has moved on; the whole read words them.
+    const auto replacedLast = [&](std::string_view from, std::string_view to) {
+        std::string damaged = text;
+        const size_t at = damaged.rfind(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        damaged.replace(at, from.size(), to);
+        return damaged;
+    };
+    const std::string cases[] = {
+        replacedLast("\"decision\" : \"", "\"decision\" : 5, \"x\" : \""),
+        replacedLast("\"kind\" : \"", "\"kind\" : \"\\x"),
+        replacedLast("}", "}}"),
+        replacedLast("\"totals\"", "\"items\" : [], \"totals\""),
+    };
+    for (const auto& damaged : cases) EXPECT_EQ(readingWaysDisagree(damaged), std::nullopt);
 }
 
 TEST(SnapshotDecoding, ReadingWithoutItemsCountsThemAndChecksOnlyTheirStructure) {

@@ -4,6 +4,8 @@
 
 #include "InventoryCore/Valuation/TreeSnapshotDecoder.h"
 
+#include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Numbers.h"
@@ -314,21 +316,45 @@ std::optional<std::string> decodersDisagree(std::string_view text) {
     return difference + "; streamed: " + streamed.text() + "; tree: " + tree.text();
 }
 
+InventorySnapshot decodeSnapshotInPieces(std::string_view text, SnapshotReadOptions options, size_t* itemCount) {
+    size_t offset = 0;
+    const ByteSource source = [&](char* into, size_t capacity) {
+        // Odd, small pieces, as a file may come.
+        const size_t count = std::min({capacity, text.size() - offset, size_t{4099}});
+        std::copy_n(text.data() + offset, count, into);
+        offset += count;
+        return count;
+    };
+    std::string padded;
+    const auto wholeText = [&] {
+        padded = std::string(text) + std::string(snapshotTextPadding, ' ');
+        return std::string_view(padded).substr(0, text.size());
+    };
+    return decodeSnapshotFromSource(source, wholeText, "snapshot.json", options, itemCount);
+}
+
 std::optional<std::string> readingWaysDisagree(std::string_view text) {
     const SnapshotReadOptions readings[] = {{}, {.itemHistory = false}, {.itemHistory = false, .items = false}};
     for (SnapshotReadOptions options : readings) {
-        size_t piecewiseCount = 0, wholeCount = 0;
-        options.piecewise = true;
-        const Outcome piecewise = outcomeOf([&] { return decodeSnapshot(text, "snapshot.json", options, &piecewiseCount); });
-        options.piecewise = false;
-        const Outcome whole = outcomeOf([&] { return decodeSnapshot(text, "snapshot.json", options, &wholeCount); });
         const std::string reading = std::string(options.items ? (options.itemHistory ? "in full" : "without history")
                                                               : "without items");
-        if (piecewise.snapshot != whole.snapshot || piecewise.error != whole.error)
-            return reading + ": piecewise: " + piecewise.text() + "; whole: " + whole.text();
-        if (piecewise.snapshot && piecewiseCount != wholeCount)
-            return reading + ": " + std::to_string(piecewiseCount) + " items piecewise, " + std::to_string(wholeCount) +
-                   " whole";
+        options.piecewise = false;
+        size_t wholeCount = 0;
+        const Outcome whole = outcomeOf([&] { return decodeSnapshot(text, "snapshot.json", options, &wholeCount); });
+        options.piecewise = true;
+        const std::pair<const char*, std::function<InventorySnapshot(size_t*)>> ways[] = {
+            {"piecewise", [&](size_t* count) { return decodeSnapshot(text, "snapshot.json", options, count); }},
+            {"in pieces from a source", [&](size_t* count) { return decodeSnapshotInPieces(text, options, count); }},
+        };
+        for (const auto& [name, decode] : ways) {
+            size_t count = 0;
+            const Outcome quick = outcomeOf([&] { return decode(&count); });
+            if (quick.snapshot != whole.snapshot || quick.error != whole.error)
+                return reading + ": " + name + ": " + quick.text() + "; whole: " + whole.text();
+            if (quick.snapshot && count != wholeCount)
+                return reading + ": " + std::to_string(count) + " items " + name + ", " + std::to_string(wholeCount) +
+                       " whole";
+        }
     }
     return std::nullopt;
 }

@@ -18,9 +18,14 @@ InventorySnapshot treeDecodeSnapshot(std::string_view text);
 // for the end of the text.
 std::optional<std::string> decodersDisagree(std::string_view text);
 
-// How the quick read of a file piece by piece and the read of the whole document at once
-// disagree about `text`, read in full, without item history and without items; nothing
-// when each time they give the same snapshot and item count, or the same error text.
+// decodeSnapshotFromSource with `text` given in small pieces.
+InventorySnapshot decodeSnapshotInPieces(std::string_view text, SnapshotReadOptions options = {},
+                                         size_t* itemCount = nullptr);
+
+// How the quick reads of a text piece by piece, from memory or given in small pieces, and
+// the read of the whole document at once disagree about `text`, read in full, without
+// item history and without items; nothing when each time they give the same snapshot and
+// item count, or the same error text.
 std::optional<std::string> readingWaysDisagree(std::string_view text);
 
 }  // namespace hoardwell::testing
