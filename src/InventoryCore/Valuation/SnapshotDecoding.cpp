@@ -683,45 +683,6 @@ ValuedItem readItemDocument(od::document& document, size_t index, const Context&
     return item;
 }
 
-// A quick read of a well-formed file that touches little memory besides the file's own:
-// the items one by one, each parsed on its own bytes with one parser, and the rest of the
-// top level as a small document of its own with an empty items array. Nothing when
-// anything is unusual; the whole document is then read, which words the error.
-std::optional<InventorySnapshot> readPiecewise(std::string_view text, const Context& context, size_t& itemCount) {
-    if (!simdjson::validate_utf8(text.data(), text.size())) return std::nullopt;
-    std::optional<SnapshotLayout> layout = scanSnapshotLayout(text);
-    if (!layout) return std::nullopt;
-    const SnapshotLayout::Extent array = layout->itemsArray;
-    std::string rest;
-    rest.reserve(array.begin + 2 + (text.size() - array.end) + snapshotTextPadding);
-    rest.append(text.substr(0, array.begin)).append("[]").append(text.substr(array.end));
-    const size_t restSize = rest.size();
-    rest.append(snapshotTextPadding, ' ');
-    try {
-        od::parser parser;
-        od::document document;
-        check(parser.iterate(rest.data(), restSize, rest.size()).get(document));
-        size_t emptyCount = 0;
-        InventorySnapshot snapshot = readDocument(document, context, emptyCount);
-        itemCount = layout->items.size();
-        if (!context.options.items) return snapshot;
-        if (!context.options.takeItem) snapshot.items.reserve(layout->items.size());
-        for (size_t index = 0; index < layout->items.size(); ++index) {
-            const SnapshotLayout::Extent item = layout->items[index];
-            const size_t length = item.end - item.begin;
-            check(parser.iterate(text.data() + item.begin, length, length + snapshotTextPadding).get(document));
-            ValuedItem read = readItemDocument(document, index, context);
-            if (context.options.takeItem) context.options.takeItem(index, std::move(read));
-            else snapshot.items.push_back(std::move(read));
-        }
-        return snapshot;
-    } catch (const SyntaxFailure&) {
-        return std::nullopt;
-    } catch (const ShapeFailure&) {
-        return std::nullopt;
-    }
-}
-
 // The bytes of a source from `base()` on, read as needed into a buffer that grows only when
 // one part of the text needs more room, followed by snapshotTextPadding readable bytes.
 class SourceWindow {
@@ -770,8 +731,12 @@ private:
     bool ended_ = false;
 };
 
-// readPiecewise for a text read from a source, holding only a window of it: the items are
-// read as they pass, and the rest of the top level is kept and read at the end.
+// A quick read of a well-formed text that holds only a small window of it and touches little
+// memory besides: the items one by one as they pass, each parsed on its own bytes with one
+// parser (or, left out, only checked to be UTF-8), while the rest of the top level is kept
+// and read at the end as a small document of its own with an empty items array. The parser
+// checks the UTF-8 of what it reads; the scan, that nothing else lies between the items.
+// Nothing when anything is unusual; the whole document is then read, which words the error.
 std::optional<InventorySnapshot> readStreamed(const ByteSource& source, const Context& context, size_t& itemCount) {
     const SnapshotReadOptions& options = context.options;
     SourceWindow window(source);
@@ -839,7 +804,14 @@ InventorySnapshot decodePaddedSnapshot(std::string_view text, std::string_view f
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     size_t count = 0;
     if (options.piecewise) {
-        if (std::optional<InventorySnapshot> snapshot = readPiecewise(text, context, count)) {
+        size_t offset = 0;
+        const ByteSource source = [&](char* into, size_t capacity) {
+            const size_t copied = std::min(capacity, text.size() - offset);
+            std::memcpy(into, text.data() + offset, copied);
+            offset += copied;
+            return copied;
+        };
+        if (std::optional<InventorySnapshot> snapshot = readStreamed(source, context, count)) {
             if (itemCount != nullptr) *itemCount = count;
             return std::move(*snapshot);
         }

@@ -192,32 +192,14 @@ std::optional<ItemsStep> stepThroughItems(std::string_view text, size_t at, bool
     const size_t end = scan.skipContainer(at);
     if (end == notFound) return std::nullopt;
     const size_t next = scan.skipSpace(end);
-    if (scan.is(next, ']')) return ItemsStep{SnapshotLayout::Extent{at, end}, true, next + 1};
+    if (scan.is(next, ']')) return ItemsStep{TextExtent{at, end}, true, next + 1};
     if (!scan.is(next, ',')) return std::nullopt;
-    return ItemsStep{SnapshotLayout::Extent{at, end}, false, next + 1};
+    return ItemsStep{TextExtent{at, end}, false, next + 1};
 }
 
 bool isSnapshotRest(std::string_view text, size_t itemsArray) {
     if (findItemsArray(text) != itemsArray || text.substr(itemsArray, 2) != "[]") return false;
     return scanMembersAfterItems(Scanner(text), text, itemsArray + 2);
-}
-
-std::optional<SnapshotLayout> scanSnapshotLayout(std::string_view text) {
-    const std::optional<size_t> open = findItemsArray(text);
-    if (!open) return std::nullopt;
-    SnapshotLayout layout;
-    layout.itemsArray.begin = *open;
-    size_t next = *open + 1;
-    for (bool first = true;; first = false) {
-        const std::optional<ItemsStep> step = stepThroughItems(text, next, first);
-        if (!step) return std::nullopt;
-        if (step->item) layout.items.push_back(*step->item);
-        next = step->next;
-        if (step->closesArray) break;
-    }
-    layout.itemsArray.end = next;
-    if (!scanMembersAfterItems(Scanner(text), text, next)) return std::nullopt;
-    return layout;
 }
 
 }  // namespace hoardwell
