@@ -779,9 +779,9 @@ std::optional<InventorySnapshot> readStreamed(const ByteSource& source, const Co
         rest.append("]");
         rest.append(window.text().substr(next - window.base()));
         while (window.readMore(window.base() + window.text().size())) rest.append(window.text());
-        if (!isSnapshotRest(rest, *open)) return std::nullopt;
         const size_t restSize = rest.size();
         rest.append(snapshotTextPadding, ' ');
+        if (!isSnapshotRest(std::string_view(rest).substr(0, restSize), *open)) return std::nullopt;
         check(parser.iterate(rest.data(), restSize, rest.size()).get(document));
         size_t emptyCount = 0;
         InventorySnapshot snapshot = readDocument(document, context, emptyCount);

@@ -165,15 +165,18 @@ TEST(SnapshotDecoding, ReadingInPiecesAgreesWhereTheTextOutgrowsItsWindow) {
     // items, the items and the members after them.
     InventorySnapshot large = sampleSnapshot();
     const InventorySnapshot sample = sampleSnapshot();
-    for (int copy = 0; copy < 6000; ++copy) {
-        large.characters.push_back(sample.characters[static_cast<size_t>(copy) % sample.characters.size()]);
-        large.warnings.push_back(sample.warnings[static_cast<size_t>(copy) % sample.warnings.size()]);
-        ValuedItem item = sample.items[static_cast<size_t>(copy) % sample.items.size()];
+    for (size_t copy = 0; copy < 4000; ++copy) {
+        large.characters.push_back(sample.characters[copy % sample.characters.size()]);
+        for (const InventoryWarning& warning : sample.warnings) large.warnings.push_back(warning);
+        ValuedItem item = sample.items[copy % sample.items.size()];
         item.id += "-" + std::to_string(copy);
         large.items.push_back(std::move(item));
     }
     const std::string text = encodeSnapshot(large);
-    ASSERT_GT(text.size(), size_t{4} << 20);
+    const size_t items = text.find("\n  \"items\""), after = text.find("\n  \"prices\"");
+    ASSERT_GT(items, size_t{1} << 20);
+    ASSERT_GT(after - items, size_t{1} << 20);
+    ASSERT_GT(text.size() - after, size_t{1} << 20);
     EXPECT_EQ(decodeSnapshotInPieces(text), large);
     EXPECT_EQ(readingWaysDisagree(text), std::nullopt);
 
@@ -185,13 +188,25 @@ TEST(SnapshotDecoding, ReadingInPiecesAgreesWhereTheTextOutgrowsItsWindow) {
         damaged.replace(at, from.size(), to);
         return damaged;
     };
-    const std::string cases[] = {
-        replacedLast("\"decision\" : \"", "\"decision\" : 5, \"x\" : \""),
-        replacedLast("\"kind\" : \"", "\"kind\" : \"\\x"),
-        replacedLast("}", "}}"),
-        replacedLast("\"totals\"", "\"items\" : [], \"totals\""),
+    const auto errorOf = [](const std::function<InventorySnapshot()>& decode) {
+        try {
+            decode();
+        } catch (const SnapshotDecodingError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(decoded)");
     };
-    for (const auto& damaged : cases) EXPECT_EQ(readingWaysDisagree(damaged), std::nullopt);
+    const std::pair<std::string, std::string> cases[] = {
+        {replacedLast("\"reason\" : \"", "\"reason\" : 5, \"x\" : \""),
+         "snapshot.json: items[" + std::to_string(large.items.size() - 1) + "].reason is not a string"},
+        {replacedLast("\"kind\" : \"", "\"kind\" : \"\\x"), "snapshot.json is not valid JSON: it holds a malformed string."},
+        {replacedLast("}", "}}"), "snapshot.json is not valid JSON: its structure is broken."},
+        {replacedLast("\"totals\"", "\"items\" : [], \"totals\""), "(decoded)"},
+    };
+    for (const auto& [damaged, error] : cases) {
+        EXPECT_EQ(errorOf([&] { return decodeSnapshotInPieces(damaged); }), error);
+        EXPECT_EQ(errorOf([&] { return decodeSnapshot(damaged, "snapshot.json", {.piecewise = false}); }), error);
+    }
 }
 
 TEST(SnapshotDecoding, ReadingWithoutItemsCountsThemAndChecksOnlyTheirStructure) {

@@ -346,9 +346,10 @@ std::optional<std::string> readingWaysDisagree(std::string_view text) {
             {"piecewise", [&](size_t* count) { return decodeSnapshot(text, "snapshot.json", options, count); }},
             {"in pieces from a source", [&](size_t* count) { return decodeSnapshotInPieces(text, options, count); }},
         };
-        for (const auto& [name, decode] : ways) {
+        for (const auto& way : ways) {
+            const std::string name = way.first;
             size_t count = 0;
-            const Outcome quick = outcomeOf([&] { return decode(&count); });
+            const Outcome quick = outcomeOf([&] { return way.second(&count); });
             if (quick.snapshot != whole.snapshot || quick.error != whole.error)
                 return reading + ": " + name + ": " + quick.text() + "; whole: " + whole.text();
             if (quick.snapshot && count != wholeCount)
