@@ -11,11 +11,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "App/Model/AppModel.h"
@@ -139,7 +139,10 @@ Figures measure(const Dataset& data, int rounds) {
 
     Figures figures;
     figures.items = model.snapshot()->items.size();
-    const std::string text = readFile(data.folder / data.changedFile);
+    // The game saves its files from another process: so does the benchmark, so that neither
+    // the model's read nor the bare one finds the bytes fresh in the caches of its processor.
+    const std::filesystem::path saved = data.support / ("saved-" + data.changedFile);
+    std::filesystem::copy_file(data.folder / data.changedFile, saved, std::filesystem::copy_options::overwrite_existing);
     StallProbe probe;
     std::vector<double> reads, changes, bare, ratios;
     Clock::time_point readStart{};
@@ -151,10 +154,9 @@ Figures measure(const Dataset& data, int rounds) {
     // Model and bare rounds take turns, so a change in the machine's load hits both alike.
     for (int round = 0; round < rounds; ++round) {
         wait(&model, nullptr, 1000);  // a quiet spell, as between two saves of the game
-        {
-            std::ofstream out(data.folder / data.changedFile, std::ios::binary | std::ios::trunc);
-            out << text;
-        }
+        if (QProcess::execute(QStringLiteral("cp"), {QString::fromStdString(saved.string()),
+                                                     QString::fromStdString((data.folder / data.changedFile).string())}) != 0)
+            std::exit(1);
         const auto changed = Clock::now();
         probe.begin();
         if (!wait(&model, &AppModel::snapshotChanged, 120000)) std::exit(1);
