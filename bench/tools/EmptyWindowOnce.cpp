@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <ctime>
+#include <chrono>
 
 // Qt's own start-up cost: an empty window that logs the moment its first frame is drawn (on
 // the monotonic clock, as the program's start-up marker does) and quits.
@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
             if (event->type() == QEvent::Paint && !marked) {
                 marked = true;
                 QTimer::singleShot(0, [] {
-                    timespec now{};
-                    clock_gettime(CLOCK_MONOTONIC, &now);
-                    std::fprintf(stderr, "first frame at %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+                    // steady_clock is the monotonic clock the benchmark script reads.
+                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                    std::fprintf(stderr, "first frame at %.3f ms\n", std::chrono::duration<double, std::milli>(now).count());
                     QCoreApplication::quit();
                 });
             }

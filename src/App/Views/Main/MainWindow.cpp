@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
-#include <ctime>
+#include <chrono>
 
 #include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
@@ -147,9 +147,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && watched == overview_->widget() && model_.snapshot() && !marked) {
         marked = true;
         QTimer::singleShot(0, [] {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "hoardwell: first snapshot shown at %.3f ms\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+            // steady_clock is the monotonic clock the benchmark script reads.
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "hoardwell: first snapshot shown at %.3f ms\n", std::chrono::duration<double, std::milli>(now).count());
             QCoreApplication::quit();
         });
     }
