@@ -1,14 +1,18 @@
 // The main window's scenes: the welcome card, reading, the read error, the overview of the
-// demo account in both factions and appearances, and the window at its minimum size.
+// demo account in both factions and appearances, a list with an inspected item, and the
+// window at its minimum size.
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QTableView>
+#include <QTest>
 
 #include "App/Model/AppModel.h"
 #include "App/Support/LatchReader.h"
 #include "App/Support/ModelTestSupport.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Main/AppCommands.h"
+#include "App/Views/Items/ItemsView.h"
 #include "App/Views/Main/MainWindow.h"
 #include "InventoryCore/SavedVariables/SavedVariablesError.h"
 #include "SceneRegistry.h"
@@ -30,12 +34,14 @@ struct SceneWindow {
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<AppCommands> commands;
 
-    SceneWindow(Shot& shot, Faction faction, bool withDemo, AppServices services = {}) {
+    SceneWindow(Shot& shot, Faction faction, bool withDemo, AppServices services = {},
+                std::optional<std::string> initialSidebar = {}) {
         ReduceMotion::shared().setOverride(true);
         const fs::path home = shot.useScratchHome();
         AppEnvironment environment = AppEnvironment::production();
         environment.allowsNetwork = false;
         environment.fixedNow = demoNow;
+        environment.initialSidebar = std::move(initialSidebar);
         if (withDemo) {
             const fs::path demo = fs::path(HOARDWELL_SAMPLES) / "demo";
             fs::create_directories(environment.wowRoot.parent_path());
@@ -116,6 +122,17 @@ const SceneRegistration readError("read-error", [](Shot& shot) {
 const SceneRegistration overviews("overview", [](Shot& shot) {
     for (Faction faction : {Faction::horde, Faction::alliance})
         for (bool dark : {false, true}) overview(shot, faction, dark);
+});
+
+// Launched into the Sell now list, its first row clicked: the filter field in the toolbar and
+// the inspector beside the table.
+const SceneRegistration list("main-list", [](Shot& shot) {
+    SceneWindow scene(shot, Faction::horde, true, {}, "sell");
+    scene.start(shot);
+    QTableView* table = scene.window->findChild<ItemsView*>()->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 1)).center());
+    shot.settle();
+    shot.save(scene.window.get(), "main-list");
 });
 
 const SceneRegistration minimum("minimum-size", [](Shot& shot) {
