@@ -155,6 +155,8 @@ private slots:
         QVERIFY(!ore.isEmpty());
         QCOMPARE(rig.window->selectedItem(), std::optional<std::string>(ore.toStdString()));
         QVERIFY(rig.window->showInspector());
+        QVERIFY(isShown(rig.window->findChild<ItemInspector*>()));
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("inspector.name"))->text(), QStringLiteral("Iron Ore"));
 
         MainWindowRig other;
         other.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 999999; });
@@ -167,17 +169,23 @@ private slots:
         MainWindowRig rig;
         rig.make();
         QVERIFY(rig.startAndSettle());
-        auto* items = rig.window->findChild<ItemsView*>();
         auto* toolbar = rig.find<QToolBar>(QStringLiteral("main.toolbar"));
-        QVERIFY(!items->searchField()->isVisible());
+        QVERIFY(!isShown(rig.find(QStringLiteral("items.search"))));
 
         rig.clickRow(QStringLiteral("sidebar.hold"));
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Hold for raids"));
-        QVERIFY(items->isVisible());
+        auto* items = rig.window->findChild<ItemsView*>();
+        QVERIFY(isShown(items));
         // The toolbar lays its widgets out when the event loop runs.
         QTRY_VERIFY(items->searchField()->isVisible());
-        QCOMPARE(items->searchField()->window(), toolbar->window());
+        QCOMPARE(items->searchField()->parentWidget(), toolbar);
+        QCOMPARE(items->searchField()->objectName(), QStringLiteral("items.search"));
         QVERIFY(items->searchField()->isClearButtonEnabled());
+        // Right-aligned, just before the Refresh button.
+        const QRect field = items->searchField()->geometry();
+        QVERIFY(field.width() >= 180 && field.width() <= 260);
+        QVERIFY(field.left() > toolbar->width() / 2);
+        QVERIFY(field.right() < rig.find(QStringLiteral("toolbar.reload"))->geometry().left());
 
         rig.clickRow(QStringLiteral("sidebar.overview"));
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
@@ -204,15 +212,19 @@ private slots:
         MainWindowRig rig;
         rig.make();
         QVERIFY(rig.startAndSettle());
-        auto* items = rig.window->findChild<ItemsView*>();
-        auto* inspector = rig.window->findChild<ItemInspector*>();
         auto* toggle = rig.find<QAbstractButton>(QStringLiteral("toolbar.inspector"));
-        QVERIFY(!inspector->isVisible());
+        QVERIFY(!isShown(rig.window->findChild<ItemInspector*>()));
         QCOMPARE(toggle->toolTip(), QStringLiteral("Show item details"));
 
+        rig.clickRow(QStringLiteral("sidebar.all"));
+        auto* items = rig.window->findChild<ItemsView*>();
         emit items->selectedItemChanged(std::string("2772"));
-        QVERIFY(inspector->isVisible());
+        auto* inspector = rig.window->findChild<ItemInspector*>();
+        QVERIFY(isShown(inspector));
         QCOMPARE(toggle->toolTip(), QStringLiteral("Hide item details"));
+        // It opens at its ideal width and leaves the sidebar's as it was.
+        QTRY_COMPARE(inspector->width(), 320);
+        QCOMPARE(rig.find(QStringLiteral("sidebar"))->width(), 230);
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(!inspector->isVisible());
         // Clearing the table's selection leaves the panel as it was; a new row opens it.
@@ -224,6 +236,21 @@ private slots:
         // Another list keeps the inspected item.
         rig.clickRow(QStringLiteral("sidebar.keep"));
         QCOMPARE(rig.window->selectedItem(), std::optional<std::string>("2589"));
+    }
+
+    void tabOrderFollowsTheLayout() {
+        // Launched with an item, the inspector opens beside the overview before any table.
+        MainWindowRig rig;
+        rig.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 2772; });
+        QVERIFY(rig.startAndSettle());
+        rig.clickRow(QStringLiteral("sidebar.all"));
+        QTRY_VERIFY(isShown(rig.find(QStringLiteral("items.search"))));
+        // What Tab walks through: the shown widgets that take focus, in the window's chain.
+        QStringList order;
+        for (QWidget* w = rig.window->nextInFocusChain(); w != rig.window.get(); w = w->nextInFocusChain())
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+                order << (w->objectName().isEmpty() ? QString::fromUtf8(w->metaObject()->className()) : w->objectName());
+        QCOMPARE(order, (QStringList{"sidebar.list", "items.table", "QScrollArea", "inspector.override", "items.search"}));
     }
 
     void refreshHelpIsMadeWhenAsked() {
