@@ -38,53 +38,34 @@ const ValuedItem* findItem(const InventorySnapshot* snapshot, const std::optiona
     return nullptr;
 }
 
+// Moves the widgets of `part` that take focus to the end of its window's Tab order, keeping
+// their own order.
+void moveToTabEnd(QWidget* part) {
+    QWidget* window = part->window();
+    QList<QWidget*> moving;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if ((w == part || part->isAncestorOf(w)) && w->focusPolicy() != Qt::NoFocus) moving.append(w);
+    for (QWidget* w : moving) {
+        QWidget* last = window->previousInFocusChain();
+        while (last != window && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+        if (last != window && last != w) QWidget::setTabOrder(last, w);
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppModel& model, std::function<void()> openSettings, QWidget* parent)
     : QMainWindow(parent),
       model_(model),
       openSettings_(std::move(openSettings)),
-      root_(new QStackedWidget),
-      welcome_(new WelcomeView(model)),
-      split_(new QSplitter(Qt::Horizontal)),
-      sidebar_(new Sidebar(model)),
-      detail_(new QStackedWidget),
-      errorView_(new ReadErrorView(model)),
-      readingView_(new ReadingView),
-      overview_(new OverviewView(model)),
-      items_(new ItemsView(model)),
-      inspector_(new ItemInspector(model)) {
+      root_(new QStackedWidget) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Hoardwell"));
 
-    for (QWidget* pane : {static_cast<QWidget*>(errorView_), static_cast<QWidget*>(readingView_),
-                          static_cast<QWidget*>(overview_), static_cast<QWidget*>(items_)})
-        detail_->addWidget(pane);
-    sidebar_->setMinimumWidth(sidebarMinimum);
-    sidebar_->setMaximumWidth(sidebarMaximum);
-    inspector_->setMinimumWidth(inspectorMinimum);
-    inspector_->setMaximumWidth(inspectorMaximum);
-    split_->setObjectName(QStringLiteral("main.split"));
-    split_->setChildrenCollapsible(false);
-    split_->setHandleWidth(1);
-    split_->addWidget(sidebar_);
-    split_->addWidget(detail_);
-    split_->addWidget(inspector_);
-    split_->setStretchFactor(0, 0);
-    split_->setStretchFactor(1, 1);
-    split_->setStretchFactor(2, 0);
-    split_->setSizes({sidebarIdeal, defaultContentSize.width() - sidebarIdeal - inspectorIdeal, inspectorIdeal});
-    inspector_->hide();
-
-    root_->addWidget(welcome_);
-    root_->addWidget(split_);
     root_->setMinimumSize(minimumContentSize);
     setCentralWidget(root_);
     buildToolbar();
 
-    connect(sidebar_, &Sidebar::selectionChosen, this, &MainWindow::select);
-    connect(overview_, &OverviewView::selectionChosen, this, &MainWindow::select);
-    connect(items_, &ItemsView::selectedItemChanged, this, &MainWindow::setSelectedItem);
     connect(&model, &AppModel::folderChanged, this, &MainWindow::showRoot);
     connect(&model, &AppModel::snapshotChanged, this, &MainWindow::showDetail);
     connect(&model, &AppModel::parseErrorChanged, this, &MainWindow::showDetail);
@@ -92,12 +73,98 @@ MainWindow::MainWindow(AppModel& model, std::function<void()> openSettings, QWid
     connect(&model, &AppModel::isFetchingPricesChanged, this, &MainWindow::showToolbarState);
     showRoot();
     resizeContent(defaultContentSize);
-#ifdef HOARDWELL_STARTUP_MARKER
-    overview_->widget()->installEventFilter(this);
-#endif
 }
 
 MainWindow::~MainWindow() = default;
+
+WelcomeView* MainWindow::welcome() {
+    if (!welcome_) {
+        welcome_ = new WelcomeView(model_);
+        root_->addWidget(welcome_);
+    }
+    return welcome_;
+}
+
+// The sidebar and the detail pane, ready for its panes and the inspector.
+QSplitter* MainWindow::split() {
+    if (split_) return split_;
+    split_ = new QSplitter(Qt::Horizontal);
+    sidebar_ = new Sidebar(model_);
+    detail_ = new QStackedWidget;
+    sidebar_->setMinimumWidth(sidebarMinimum);
+    sidebar_->setMaximumWidth(sidebarMaximum);
+    sidebar_->setSelection(selection_);
+    split_->setObjectName(QStringLiteral("main.split"));
+    split_->setChildrenCollapsible(false);
+    split_->setHandleWidth(1);
+    split_->addWidget(sidebar_);
+    split_->addWidget(detail_);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({sidebarIdeal, defaultContentSize.width() - sidebarIdeal});
+    root_->addWidget(split_);
+    connect(sidebar_, &Sidebar::selectionChosen, this, &MainWindow::select);
+    return split_;
+}
+
+void MainWindow::addDetailPane(QWidget* pane) {
+    detail_->addWidget(pane);
+    keepTabOrder();
+}
+
+// Panes join the Tab order as they are built; it stays sidebar, detail pane, inspector,
+// filter field.
+void MainWindow::keepTabOrder() {
+    if (inspector_) moveToTabEnd(inspector_);
+    if (search_) moveToTabEnd(items_->searchField());
+}
+
+ReadErrorView* MainWindow::errorView() {
+    if (!errorView_) addDetailPane(errorView_ = new ReadErrorView(model_));
+    return errorView_;
+}
+
+ReadingView* MainWindow::readingView() {
+    if (!readingView_) addDetailPane(readingView_ = new ReadingView);
+    return readingView_;
+}
+
+OverviewView* MainWindow::overview() {
+    if (!overview_) {
+        addDetailPane(overview_ = new OverviewView(model_));
+        connect(overview_, &OverviewView::selectionChosen, this, &MainWindow::select);
+#ifdef HOARDWELL_STARTUP_MARKER
+        overview_->widget()->installEventFilter(this);
+#endif
+    }
+    return overview_;
+}
+
+ItemsView* MainWindow::items() {
+    if (!items_) {
+        addDetailPane(items_ = new ItemsView(model_));
+        connect(items_, &ItemsView::selectedItemChanged, this, &MainWindow::setSelectedItem);
+        // Its filter field goes into the toolbar, after the spacer and before Refresh.
+        search_ = toolbar_->insertWidget(refresh_, items_->searchField());
+        items_->searchField()->setMinimumWidth(180);
+        items_->searchField()->setMaximumWidth(260);
+    }
+    return items_;
+}
+
+// The trailing column of the split, hidden until setShowInspector opens it.
+ItemInspector* MainWindow::inspector() {
+    if (!inspector_) {
+        inspector_ = new ItemInspector(model_);
+        inspector_->setMinimumWidth(inspectorMinimum);
+        inspector_->setMaximumWidth(inspectorMaximum);
+        inspector_->hide();
+        split()->addWidget(inspector_);
+        keepTabOrder();
+        showInspectedItem();
+    }
+    return inspector_;
+}
 
 void MainWindow::resizeContent(QSize size) {
     // The toolbar counts even while the welcome card hides it, so the window keeps its size.
@@ -114,12 +181,9 @@ void MainWindow::buildToolbar() {
     toolbar_->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    search_ = toolbar_->addWidget(items_->searchField());
-    items_->searchField()->setMinimumWidth(180);
-    items_->searchField()->setMaximumWidth(260);
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar_->insertWidget(search_, spacer);
+    toolbar_->addWidget(spacer);
 
     refresh_ = toolbar_->addAction(QStringLiteral("Refresh"));
     toolbar_->widgetForAction(refresh_)->setObjectName(QStringLiteral("toolbar.reload"));
@@ -144,7 +208,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Benchmark builds: the first frame that paints the overview of a snapshot ends the
     // measured start-up, once the whole frame (the backdrop too) is drawn.
     static bool marked = false;
-    if (event->type() == QEvent::Paint && watched == overview_->widget() && model_.snapshot() && !marked) {
+    if (event->type() == QEvent::Paint && overview_ && watched == overview_->widget() && model_.snapshot() &&
+        !marked) {
         marked = true;
         QTimer::singleShot(0, [] {
             // steady_clock is the monotonic clock the benchmark script reads.
@@ -159,7 +224,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::showRoot() {
     const bool hasFolder = model_.folder().has_value();
-    root_->setCurrentWidget(hasFolder ? static_cast<QWidget*>(split_) : welcome_);
+    root_->setCurrentWidget(hasFolder ? static_cast<QWidget*>(split()) : welcome());
     toolbar_->setVisible(hasFolder);
     if (hasFolder && !splitShown_) {
         splitShown_ = true;
@@ -190,7 +255,8 @@ void MainWindow::applyLaunchItem() {
     for (const auto& item : snapshot->items) {
         if (item.itemID == *wanted) {
             setSelectedItem(item.id);
-            items_->setSelectedItem(selectedItem_);
+            // A table built later takes the selection when it first shows.
+            if (items_) items_->setSelectedItem(selectedItem_);
             return;
         }
     }
@@ -198,7 +264,7 @@ void MainWindow::applyLaunchItem() {
 
 void MainWindow::select(const SidebarItem& item) {
     selection_ = item;
-    sidebar_->setSelection(item);
+    if (sidebar_) sidebar_->setSelection(item);
     showDetail();
     showTitle();
 }
@@ -211,38 +277,41 @@ void MainWindow::setSelectedItem(const std::optional<std::string>& itemID) {
 
 void MainWindow::setShowInspector(bool show) {
     showInspector_ = show;
-    if (show && !inspector_->isVisible()) {
+    if (show && !inspector()->isVisible()) {
         inspector_->show();
         QList<int> sizes = split_->sizes();
         const int total = sizes.value(1) + sizes.value(2);
         split_->setSizes({sizes.value(0), std::max(0, total - inspectorIdeal), inspectorIdeal});
-    } else if (!show) {
+    } else if (!show && inspector_) {
         inspector_->hide();
     }
     showToolbarState();
 }
 
 void MainWindow::showDetail() {
+    // Until the split first shows there is nothing to update; showRoot shows it up to date.
+    if (!split_) return;
     const auto& snapshot = model_.snapshot();
     if (splitShown_ && hadSnapshot_ != (snapshot != nullptr)) {
         hadSnapshot_ = snapshot != nullptr;
         applyLaunchItem();
     }
     if (!snapshot && model_.parseError()) {
-        errorView_->setError(qtText(*model_.parseError()));
+        errorView()->setError(qtText(*model_.parseError()));
         showPane(Pane::error);
     } else if (!snapshot) {
         showPane(Pane::reading);
     } else if (selection_.kind() == SidebarItem::Kind::overview) {
-        overview_->setSnapshot(snapshot);
+        overview()->setSnapshot(snapshot);
         showPane(Pane::overview);
     } else {
         const Pane table = selection_.kind() == SidebarItem::Kind::all ? Pane::allItems : Pane::decisionItems;
         // The filter and the sort survive moving between lists and new snapshots; any other
         // change of pane starts the table afresh.
-        if (pane_ != table) items_->resetViewState();
-        items_->setItems(snapshot, selection_.listDecision());
-        items_->setSelectedItem(selectedItem_);
+        ItemsView* view = items();
+        if (pane_ != table) view->resetViewState();
+        view->setItems(snapshot, selection_.listDecision());
+        view->setSelectedItem(selectedItem_);
         showPane(table);
     }
     showInspectedItem();
@@ -251,17 +320,18 @@ void MainWindow::showDetail() {
 void MainWindow::showPane(Pane pane) {
     pane_ = pane;
     switch (pane) {
-    case Pane::error: detail_->setCurrentWidget(errorView_); break;
-    case Pane::reading: detail_->setCurrentWidget(readingView_); break;
-    case Pane::overview: detail_->setCurrentWidget(overview_); break;
+    case Pane::error: detail_->setCurrentWidget(errorView()); break;
+    case Pane::reading: detail_->setCurrentWidget(readingView()); break;
+    case Pane::overview: detail_->setCurrentWidget(overview()); break;
     case Pane::allItems:
-    case Pane::decisionItems: detail_->setCurrentWidget(items_); break;
+    case Pane::decisionItems: detail_->setCurrentWidget(items()); break;
     case Pane::none: break;
     }
-    search_->setVisible(pane == Pane::allItems || pane == Pane::decisionItems);
+    if (search_) search_->setVisible(pane == Pane::allItems || pane == Pane::decisionItems);
 }
 
 void MainWindow::showInspectedItem() {
+    if (!inspector_) return;
     const auto& snapshot = model_.snapshot();
     inspector_->setItem(findItem(snapshot.get(), selectedItem_), snapshot);
 }

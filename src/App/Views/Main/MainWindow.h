@@ -52,6 +52,17 @@ public:
 private:
     enum class Pane { none, error, reading, overview, allItems, decisionItems };
 
+    // Each pane is built when it is first shown: few of them are in the first frame.
+    WelcomeView* welcome();
+    QSplitter* split();
+    ReadErrorView* errorView();
+    ReadingView* readingView();
+    OverviewView* overview();
+    ItemsView* items();
+    ItemInspector* inspector();
+    void addDetailPane(QWidget* pane);
+    void keepTabOrder();
+
     void buildToolbar();
     void showRoot();
     void showDetail();
@@ -74,15 +85,15 @@ private:
     Pane pane_ = Pane::none;
 
     QStackedWidget* root_;
-    WelcomeView* welcome_;
-    QSplitter* split_;
-    Sidebar* sidebar_;
-    QStackedWidget* detail_;
-    ReadErrorView* errorView_;
-    ReadingView* readingView_;
-    OverviewView* overview_;
-    ItemsView* items_;
-    ItemInspector* inspector_;
+    WelcomeView* welcome_ = nullptr;
+    QSplitter* split_ = nullptr;
+    Sidebar* sidebar_ = nullptr;
+    QStackedWidget* detail_ = nullptr;
+    ReadErrorView* errorView_ = nullptr;
+    ReadingView* readingView_ = nullptr;
+    OverviewView* overview_ = nullptr;
+    ItemsView* items_ = nullptr;
+    ItemInspector* inspector_ = nullptr;
 
     QToolBar* toolbar_ = nullptr;
     QAction* refresh_ = nullptr;
