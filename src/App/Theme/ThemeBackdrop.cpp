@@ -3,9 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <QCache>
-#include <QSvgRenderer>
-#include <cmath>
+
+#include "App/Theme/BackdropPictures.h"
 
 namespace hoardwell {
 namespace {
@@ -28,36 +27,6 @@ QAccessibleInterface* backdropAccessible(const QString& className, QObject* obje
         return new HiddenAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
-}
-
-// The picture at the size it fills: its aspect ratio kept, at least as large as the rect in
-// both directions. Rendered once per picture, size and scale; a window-sized picture is
-// larger than the shared pixmap cache takes, so the backdrops keep their own.
-QPixmap scaledPicture(const QString& path, QSize fill, qreal ratio) {
-    static QCache<QString, QPixmap> rendered(64 * 1024);  // in KiB
-    const QString key = QStringLiteral("%1:%2x%3@%4").arg(path).arg(fill.width()).arg(fill.height()).arg(ratio);
-    if (const QPixmap* cached = rendered.object(key)) {
-        return *cached;
-    }
-    QSvgRenderer renderer(path);
-    const QSizeF natural = renderer.defaultSize();
-    if (!renderer.isValid() || natural.isEmpty()) {
-        return {};
-    }
-    const qreal scale = std::max(fill.width() / natural.width(), fill.height() / natural.height());
-    const QSize size(static_cast<int>(std::ceil(natural.width() * scale * ratio)),
-                     static_cast<int>(std::ceil(natural.height() * scale * ratio)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    pixmap.setDevicePixelRatio(ratio);
-    rendered.insert(key, new QPixmap(pixmap), static_cast<qsizetype>(size.width()) * size.height() * 4 / 1024 + 1);
-    return pixmap;
 }
 
 }  // namespace
@@ -86,7 +55,7 @@ void ThemeBackdrop::paint(QPainter& painter, const QRect& rect, const Theme& the
     const QString path = theme.backdropPath();
     if (!path.isEmpty() && !rect.isEmpty()) {
         const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-        const QPixmap picture = scaledPicture(path, rect.size(), ratio);
+        const QPixmap picture = BackdropPictures::picture(path, rect.size(), ratio);
         if (!picture.isNull()) {
             const QSizeF drawn = picture.deviceIndependentSize();
             // Centred across, the bottom edges together: the picture's foreground stays in view.
@@ -101,7 +70,18 @@ void ThemeBackdrop::paint(QPainter& painter, const QRect& rect, const Theme& the
     painter.restore();
 }
 
+void ThemeBackdrop::showEvent(QShowEvent*) { prepareFirstPicture(); }
+
+void ThemeBackdrop::resizeEvent(QResizeEvent*) { prepareFirstPicture(); }
+
+void ThemeBackdrop::prepareFirstPicture() {
+    // Once shown, the size is known well before the first frame is drawn: the picture renders
+    // meanwhile on another thread. Later resizes paint at once, so they render as they paint.
+    if (!painted_ && isVisible()) BackdropPictures::prepare(Theme::of(this).backdropPath(), size(), devicePixelRatioF());
+}
+
 void ThemeBackdrop::paintEvent(QPaintEvent*) {
+    painted_ = true;
     QPainter painter(this);
     paint(painter, rect(), Theme::of(this), dimmed_);
 }

@@ -24,9 +24,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void prepareFirstPicture();
+
     bool dimmed_;
+    bool painted_ = false;
 };
 
 }  // namespace hoardwell

@@ -10,6 +10,7 @@
 #include "App/Views/Main/AppCommands.h"
 #include "App/Views/Main/HoardwellApp.h"
 #include "App/Views/Main/MainWindow.h"
+#include "App/Views/MenuBar/MenuBarExtra.h"
 #include "App/Views/Settings/SettingsWindow.h"
 
 using namespace hoardwell;
@@ -127,6 +128,16 @@ private slots:
         QVERIFY(rig.settled());
         // The model, and with it the snapshot, outlived the window.
         QVERIFY(rig.app->model().snapshot());
+    }
+
+    // Creating the tray icon waits on the desktop, so it follows the window's first frame.
+    void theTrayIconFollowsTheFirstFrame() {
+        AppRig rig;
+        rig.app->openMainWindow();
+        QVERIFY(!rig.app->findChild<MenuBarExtra*>());
+        QVERIFY(QTest::qWaitForWindowExposed(rig.app->mainWindow()));
+        QTRY_VERIFY(rig.app->findChild<MenuBarExtra*>());
+        QVERIFY(rig.settled());
     }
 
     // Last: it runs the application's event loop until the program quits.

@@ -4,6 +4,7 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include "App/Theme/BackdropPictures.h"
 #include "App/Theme/ThemeBackdrop.h"
 
 using namespace hoardwell;
@@ -23,6 +24,17 @@ QColor pictureBottom(const Theme& theme) {
     return image.pixelColor(natural.width() / 2, natural.height() - 1);
 }
 
+// The art rendered straight into an image of exactly `size`.
+QImage rendered(const QString& path, QSize size) {
+    QSvgRenderer renderer(path);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(image.rect()));
+    return image;
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
@@ -32,12 +44,17 @@ QString describe(const QColor& actual, const QColor& expected) {
     return QStringLiteral("got %1, expected %2").arg(actual.name(), expected.name());
 }
 
-QImage grabBackdrop(const Theme& theme, QSize size, bool dimmed) {
+// `shown`: the window is shown first, so the picture is rendered ahead on another thread.
+QImage grabBackdrop(const Theme& theme, QSize size, bool dimmed, bool shown = false) {
     QWidget root;
     Theme::installOn(&root, theme);
     auto* backdrop = new ThemeBackdrop(dimmed, &root);
     backdrop->resize(size);
     root.resize(size);
+    if (shown) {
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root)) return {};
+    }
     return backdrop->grab().toImage();
 }
 
@@ -52,17 +69,22 @@ private slots:
     void pictureIsAnchoredAtItsBottomEdge_data() {
         QTest::addColumn<bool>("alliance");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("horde wide") << false << QSize(1600, 300);
-        QTest::newRow("horde tall") << false << QSize(400, 900);
-        QTest::newRow("alliance wide") << true << QSize(2000, 260);
-        QTest::newRow("alliance tall") << true << QSize(300, 700);
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("horde wide") << false << QSize(1600, 300) << false;
+        QTest::newRow("horde tall") << false << QSize(400, 900) << false;
+        QTest::newRow("alliance wide") << true << QSize(2000, 260) << false;
+        QTest::newRow("alliance tall") << true << QSize(300, 700) << false;
+        QTest::newRow("horde wide, shown") << false << QSize(1500, 310) << true;
+        QTest::newRow("alliance tall, shown") << true << QSize(310, 720) << true;
     }
 
     void pictureIsAnchoredAtItsBottomEdge() {
         QFETCH(bool, alliance);
         QFETCH(QSize, size);
+        QFETCH(bool, shown);
         const Theme& theme = alliance ? Theme::alliance() : Theme::horde();
-        const QImage image = grabBackdrop(theme, size, false);
+        const QImage image = grabBackdrop(theme, size, false, shown);
+        QCOMPARE(image.size(), size);
         const QColor bottom = pictureBottom(theme);
         QVERIFY(!near(bottom, theme.canvas.color(), 10));
         for (const int x : {0, size.width() / 2, size.width() - 1}) {
@@ -92,6 +114,23 @@ private slots:
                 QVERIFY2(near(pixel, expected, 2), qPrintable(describe(pixel, expected)));
             }
         }
+    }
+
+    // A picture rendered ahead is the one a paint at that size would render; a preparation
+    // for another size or picture is never shown in its place.
+    void preparedPicturesMatchTheirSize() {
+        const QString horde = Theme::horde().backdropPath();
+        const QString alliance = Theme::alliance().backdropPath();
+        BackdropPictures::prepare(horde, QSize(700, 500), 1.0);
+        // The 1600 x 1000 art filling 700 x 500 is scaled by 0.5.
+        QCOMPARE(BackdropPictures::picture(horde, QSize(700, 500), 1.0).toImage(), rendered(horde, QSize(800, 500)));
+
+        BackdropPictures::prepare(horde, QSize(640, 480), 1.0);
+        QCOMPARE(BackdropPictures::picture(horde, QSize(1200, 300), 1.0).size(), QSize(1200, 750));
+        BackdropPictures::prepare(alliance, QSize(480, 300), 1.0);
+        QCOMPARE(BackdropPictures::picture(horde, QSize(480, 300), 1.0).toImage(), rendered(horde, QSize(480, 300)));
+        QCOMPARE(BackdropPictures::picture(alliance, QSize(480, 300), 1.0).toImage(), rendered(alliance, QSize(480, 300)));
+        QVERIFY(BackdropPictures::picture(QStringLiteral(":/missing.svg"), QSize(480, 300), 1.0).isNull());
     }
 
     void isHiddenFromAccessibility() {

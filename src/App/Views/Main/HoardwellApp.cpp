@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include "App/Shell/TerminationSignal.h"
 #include "App/Shell/WidgetShell.h"
@@ -28,7 +29,6 @@ HoardwellApp::HoardwellApp() : HoardwellApp(AppEnvironment::production(), deskto
 HoardwellApp::HoardwellApp(AppEnvironment environment, AppServices services)
     : model_(std::make_unique<AppModel>(std::move(environment), std::move(services))),
       commands_(new AppCommands(*model_, [this] { openSettings(); }, this)),
-      menuBarExtra_(new MenuBarExtra(*model_, [this] { openMainWindow(); }, this)),
       termination_(new TerminationSignal(this)) {
     // Closing the last window quits only when no tray icon keeps the program reachable.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -77,13 +77,21 @@ void HoardwellApp::openSettings() {
     settingsWindow_->activateWindow();
 }
 
+void HoardwellApp::addMenuBarExtra() {
+    if (!menuBarExtra_) menuBarExtra_ = new MenuBarExtra(*model_, [this] { openMainWindow(); }, this);
+}
+
 bool HoardwellApp::eventFilter(QObject* watched, QEvent* event) {
+    // Creating the tray icon waits for the desktop's answer over D-Bus, so it comes once
+    // the window's first frame is drawn.
+    if (event->type() == QEvent::Paint && watched == mainWindow_ && !menuBarExtra_)
+        QTimer::singleShot(0, this, &HoardwellApp::addMenuBarExtra);
     if (event->type() == QEvent::Close && watched == mainWindow_) lastWindowSize_ = mainWindow_->size();
     return QObject::eventFilter(watched, event);
 }
 
 void HoardwellApp::lastWindowClosed() {
-    if (!menuBarExtra_->isShown()) QCoreApplication::quit();
+    if (!menuBarExtra_ || !menuBarExtra_->isShown()) QCoreApplication::quit();
 }
 
 }  // namespace hoardwell

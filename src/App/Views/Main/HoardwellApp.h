@@ -37,10 +37,11 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void lastWindowClosed();
+    void addMenuBarExtra();
 
     std::unique_ptr<AppModel> model_;
     AppCommands* commands_;
-    MenuBarExtra* menuBarExtra_;
+    MenuBarExtra* menuBarExtra_ = nullptr;
     TerminationSignal* termination_;
     QPointer<MainWindow> mainWindow_;
     QPointer<SettingsWindow> settingsWindow_;

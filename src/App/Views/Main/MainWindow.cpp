@@ -7,10 +7,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolBar>
-#include <cstdio>
-#include <chrono>
 
 #include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
@@ -23,6 +20,10 @@
 #include "App/Views/Main/Sidebar.h"
 #include "App/Views/Main/WelcomeView.h"
 #include "App/Views/Overview/OverviewView.h"
+
+#ifdef HOARDWELL_STARTUP_MARKER
+#include "FirstFrameMarker.h"
+#endif
 
 namespace hoardwell {
 
@@ -134,7 +135,8 @@ OverviewView* MainWindow::overview() {
         addDetailPane(overview_ = new OverviewView(model_));
         connect(overview_, &OverviewView::selectionChosen, this, &MainWindow::select);
 #ifdef HOARDWELL_STARTUP_MARKER
-        overview_->widget()->installEventFilter(this);
+        // Benchmark builds: start-up ends with the first frame that shows the overview of a snapshot.
+        markFirstFrame(overview_->widget(), "hoardwell: first snapshot shown", [this] { return model_.snapshot() != nullptr; });
 #endif
     }
     return overview_;
@@ -204,21 +206,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         refresh_->setToolTip(refreshHelp(model_.nextPriceFetch(), Date::now()));
     if (event->type() == QEvent::PaletteChange && watched == toolbar_->widgetForAction(refresh_))
         showToolbarState();
-#ifdef HOARDWELL_STARTUP_MARKER
-    // Benchmark builds: the first frame that paints the overview of a snapshot ends the
-    // measured start-up, once the whole frame (the backdrop too) is drawn.
-    static bool marked = false;
-    if (event->type() == QEvent::Paint && overview_ && watched == overview_->widget() && model_.snapshot() &&
-        !marked) {
-        marked = true;
-        QTimer::singleShot(0, [] {
-            // steady_clock is the monotonic clock the benchmark script reads.
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::fprintf(stderr, "hoardwell: first snapshot shown at %.3f ms\n", std::chrono::duration<double, std::milli>(now).count());
-            QCoreApplication::quit();
-        });
-    }
-#endif
     return QMainWindow::eventFilter(watched, event);
 }
 
