@@ -38,12 +38,6 @@ constexpr std::array<bool, 256> needsCare = [] {
     return care;
 }();
 
-bool isPlain(std::string_view text) {
-    for (char c : text)
-        if (needsCare[static_cast<unsigned char>(c)]) return false;
-    return true;
-}
-
 // The longest text one byte of valid UTF-8 can become.
 constexpr size_t maxEscapedBytes = 6;
 
@@ -60,14 +54,6 @@ char* writeEscaped(char* out, std::string_view text) {
         std::memcpy(out, escape.data(), escape.size());
         out += escape.size();
     }
-    return out;
-}
-
-// `text` quoted at `out`, which has room for 2 + maxEscapedBytes per byte of valid UTF-8 `text`.
-char* writeQuoted(char* out, std::string_view text) {
-    *out++ = '"';
-    out = writeEscaped(out, text);
-    *out++ = '"';
     return out;
 }
 
@@ -119,11 +105,8 @@ size_t copyPlain(char* out, std::string_view text) {
 }  // namespace
 
 void appendJSONString(std::string& out, std::string_view text) {
-    const std::string repaired = isPlain(text) || isValidUTF8(text) ? std::string() : replacingInvalidUTF8(text);
-    const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
-    const size_t start = out.size();
-    out.resize(start + 2 + maxEscapedBytes * valid.size());
-    out.resize(static_cast<size_t>(writeQuoted(out.data() + start, valid) - out.data()));
+    // Into a string, the writer hands each complete outermost value on at once.
+    JSONTextWriter(out).string(text);
 }
 
 JSONTextWriter::JSONTextWriter(std::string& out)
