@@ -709,6 +709,8 @@ public:
             }
             length_ += count;
         }
+        // The scan and the parser may look into the padding: it holds nothing left over.
+        std::memset(buffer_.get() + length_, 0, snapshotTextPadding);
         return true;
     }
 
@@ -717,7 +719,8 @@ private:
     static constexpr size_t initialCapacity = size_t{1} << 20;
 
     void resize(size_t capacity) {
-        auto buffer = std::make_unique<char[]>(capacity + snapshotTextPadding);
+        // Not cleared: only what is read and the padding after it are ever looked at.
+        auto buffer = std::make_unique_for_overwrite<char[]>(capacity + snapshotTextPadding);
         if (buffer_) std::memcpy(buffer.get(), buffer_.get(), length_);
         buffer_ = std::move(buffer);
         capacity_ = capacity;
