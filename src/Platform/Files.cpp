@@ -192,13 +192,14 @@ void writeFileAtomically(const std::filesystem::path& path, const std::function<
         ::unlink(temporary.c_str());
         throw std::system_error(error, std::generic_category(), named.string());
     };
+    // A failed write throws through `produce`, which removes the temporary file.
     const ByteSink sink = [&](std::string_view bytes) {
         size_t written = 0;
         while (written < bytes.size()) {
             const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
             if (count < 0) {
                 if (errno == EINTR) continue;
-                failWith(errno, temporary);
+                throwErrno(temporary.string());
             }
             written += static_cast<size_t>(count);
         }
