@@ -3,14 +3,33 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QThreadPool>
 
+#include "App/Theme/FittedPicture.h"
 #include "App/Theme/Theme.h"
 
 namespace hoardwell {
 
 void WidgetShell::setDockIcon(Faction faction) {
-    const QIcon icon = Theme::forFaction(faction).dockIcon();
-    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    // Rendering the drawing at every size takes milliseconds the first frame should not wait for.
+    const QString path = Theme::forFaction(faction).dockIconPath();
+    if (path.isEmpty()) return;
+    const uint64_t request = ++*latestDockIcon_;
+    QThreadPool::globalInstance()->start([path, request, latest = latestDockIcon_] {
+        QList<QImage> images;
+        for (const int side : dockIconSizes) images.append(fittedPicture(path, QSize(side, side)));
+        // The application waits for the global pool before it goes, so it is there to receive this.
+        QMetaObject::invokeMethod(
+            qApp,
+            [images = std::move(images), request, latest] {
+                if (request != *latest) return;
+                QIcon icon;
+                for (const QImage& image : images)
+                    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+                if (!icon.isNull()) QApplication::setWindowIcon(icon);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::optional<std::filesystem::path> WidgetShell::chooseFolder(const std::filesystem::path& start) {

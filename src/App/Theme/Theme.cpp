@@ -125,11 +125,15 @@ bool Theme::darkAppearance() {
 }
 
 QIcon Theme::dockIcon() const {
-    return iconAt(imagePath("DockIcon", faction));
+    return iconAt(dockIconPath());
 }
 
 QIcon Theme::menuBarIcon() const {
     return iconAt(imagePath("MenuBar", faction));
+}
+
+QString Theme::dockIconPath() const {
+    return imagePath("DockIcon", faction);
 }
 
 QString Theme::emblemPath() const {

@@ -41,6 +41,7 @@ struct Theme {
     // (an empty path) when its file is missing.
     QIcon dockIcon() const;
     QIcon menuBarIcon() const;
+    QString dockIconPath() const;
     QString emblemPath() const;
     QString backdropPath() const;
 

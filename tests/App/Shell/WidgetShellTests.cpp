@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "App/Shell/WidgetShell.h"
+#include "App/Theme/Theme.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -62,13 +64,26 @@ private slots:
 
     void theWindowIconFollowsTheFaction() {
         WidgetShell shell;
+        const auto rendered = [](const QIcon& icon, int side) { return icon.pixmap(side, side).toImage(); };
+        const auto settle = [] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        };
+        for (const Faction faction : {Faction::horde, Faction::alliance}) {
+            shell.setDockIcon(faction);
+            settle();
+            const QIcon icon = QApplication::windowIcon();
+            QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+            // The same drawing as the faction's own icon, drawn by Qt's scalable-icon engine.
+            for (const int side : {16, 64, 128})
+                QCOMPARE(rendered(icon, side), rendered(Theme::forFaction(faction).dockIcon(), side));
+        }
+
+        // Renderings finish in any order; the faction asked for last keeps the icon.
         shell.setDockIcon(Faction::horde);
-        const QImage horde = QApplication::windowIcon().pixmap(64, 64).toImage();
         shell.setDockIcon(Faction::alliance);
-        const QImage alliance = QApplication::windowIcon().pixmap(64, 64).toImage();
-        QVERIFY(!horde.isNull());
-        QVERIFY(!alliance.isNull());
-        QVERIFY(horde != alliance);
+        settle();
+        QCOMPARE(rendered(QApplication::windowIcon(), 64), rendered(Theme::forFaction(Faction::alliance).dockIcon(), 64));
     }
 };
 

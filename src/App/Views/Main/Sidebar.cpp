@@ -2,13 +2,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
+#include "App/Theme/FittedPicture.h"
 #include "App/Theme/Theme.h"
 #include "App/Views/Shared/WebLink.h"
 #include "App/Views/Main/BusySpinner.h"
@@ -122,8 +122,7 @@ void Sidebar::changeEvent(QEvent* event) {
 void Sidebar::showHeader() {
     const Theme& theme = Theme::of(this);
     const qreal ratio = devicePixelRatioF();
-    QPixmap emblem = QIcon(theme.emblemPath()).pixmap(QSize(emblemSize, emblemSize), ratio);
-    emblem_->setPixmap(emblem);
+    emblem_->setPixmap(QPixmap::fromImage(fittedPicture(theme.emblemPath(), QSize(emblemSize, emblemSize), ratio)));
     factionName_->setText(theme.faction == Faction::alliance ? QStringLiteral("Alliance") : QStringLiteral("Horde"));
 }
 
