@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QThreadPool>
 
-#include "App/Theme/FittedPicture.h"
+#include "App/Theme/ScaledPictures.h"
 #include "App/Theme/Theme.h"
 
 namespace hoardwell {

@@ -8,7 +8,7 @@
 
 #include "App/Format/QtText.h"
 #include "App/Model/AppModel.h"
-#include "App/Theme/FittedPicture.h"
+#include "App/Theme/ScaledPictures.h"
 #include "App/Theme/Theme.h"
 #include "App/Views/Shared/WebLink.h"
 #include "App/Views/Main/BusySpinner.h"
