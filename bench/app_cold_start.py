@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """Cold start of the desktop program on the demo account, as whole processes under Xvfb.
 
-Three programs, RUNS times each, interleaved:
+Four programs, RUNS times each, interleaved:
   app    the program until the first frame with the overview of a snapshot is drawn (a build
          configured with -DHOARDWELL_STARTUP_MARKER=ON logs that moment and quits)
   bare   ReadAndValueOnce: the same folder read and valued, nothing else, until it exits
   empty  EmptyWindowOnce: a QApplication until its empty window's first frame is drawn
-The app and the empty window are timed to the moment they log (on the monotonic clock),
-so neither's shutdown counts; the bare pipeline is timed to its exit.
+  plain  PlainWindowOnce: the program's layout in stock widgets with fixed texts (a sidebar list
+         beside tiles and cards of labels; no menu, toolbar, icon or data) until its first frame
+The app and the two windows are timed to the moment they log (on the monotonic clock),
+so no shutdown counts; the bare pipeline is timed to its exit.
 
 Prints the median wall time of each, the program's start-up beyond Qt's own (app - empty)
-against twice the bare pipeline, and the peak memory of each.
+against twice the bare pipeline, what the stock-widget layout alone costs beyond Qt's own
+(plain - empty), and the peak memory of each.
 
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDWELL_STARTUP_MARKER=ON
-  cmake --build build-bench --target Hoardwell ReadAndValueOnce EmptyWindowOnce
+  cmake --build build-bench --target Hoardwell ReadAndValueOnce EmptyWindowOnce PlainWindowOnce
   bench/app_cold_start.py build-bench [RUNS]
 """
 import os
@@ -53,6 +56,7 @@ def main():
     app = os.path.join(build, "Hoardwell.app/Contents/MacOS/Hoardwell")
     bare = os.path.join(build, "bench/ReadAndValueOnce")
     empty = os.path.join(build, "bench/EmptyWindowOnce")
+    plain = os.path.join(build, "bench/PlainWindowOnce")
 
     home = tempfile.mkdtemp(prefix="hoardwell-bench-")
     xvfb = None
@@ -71,7 +75,7 @@ def main():
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
                    http_proxy="http://127.0.0.1:9", https_proxy="http://127.0.0.1:9", ALL_PROXY="http://127.0.0.1:9")
-        commands = {"app": [app], "bare": [bare, folder], "empty": [empty]}
+        commands = {"app": [app], "bare": [bare, folder], "empty": [empty], "plain": [plain]}
         for command in commands.values():
             run(command, env)  # warm-up: caches, fonts, the settings file
         figures = {name: [] for name in commands}
@@ -87,6 +91,7 @@ def main():
                   f"max {max(walls) * 1000:.1f})  peak {peaks[name] / 1024:.1f} MB")
         beyond_qt = medians["app"] - medians["empty"]
         print(f"app - empty = {beyond_qt * 1000:.1f} ms against 2 x bare = {2 * medians['bare'] * 1000:.1f} ms")
+        print(f"plain - empty = {(medians['plain'] - medians['empty']) * 1000:.1f} ms")
     finally:
         if xvfb:
             xvfb.terminate()

@@ -1,0 +1,91 @@
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "FirstFrameMarker.h"
+
+// The floor under the program's first frame: the same layout (a sidebar list with its status
+// lines beside an overview of value tiles and cards) built from stock Qt widgets and fixed
+// texts, with no menu, toolbar, icon, theme or data. Logs its first frame like the empty
+// window does and quits.
+
+namespace {
+
+QLabel* label(const QString& text, int pointSize = 0) {
+    auto* shown = new QLabel(text);
+    if (pointSize > 0) {
+        QFont font = shown->font();
+        font.setPointSize(pointSize);
+        font.setBold(true);
+        shown->setFont(font);
+    }
+    return shown;
+}
+
+QWidget* sidebar() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    auto* list = new QListWidget;
+    for (const char* row : {"Overview", "Sell now", "Hold for raids", "Keep", "Vendor", "Soulbound"}) list->addItem(row);
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    layout->addWidget(label(QStringLiteral("Files read 09:41")));
+    layout->addWidget(label(QStringLiteral("Prices updated 3 minutes ago")));
+    return column;
+}
+
+QWidget* card(const QString& title) {
+    auto* frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(label(title, 13));
+    for (int row = 0; row < 4; ++row) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(label(QStringLiteral("Thrallgar · Silvermoon")));
+        line->addStretch(1);
+        line->addWidget(label(QStringLiteral("1,234g")));
+        layout->addLayout(line);
+    }
+    return frame;
+}
+
+QWidget* overview() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    auto* tiles = new QHBoxLayout;
+    for (const char* title : {"Gold", "Auction value", "Sell now", "Hold for raids"}) {
+        auto* tile = new QFrame;
+        tile->setFrameShape(QFrame::StyledPanel);
+        auto* tileLayout = new QVBoxLayout(tile);
+        tileLayout->addWidget(label(title));
+        tileLayout->addWidget(label(QStringLiteral("12,345g"), 20));
+        tiles->addWidget(tile, 1);
+    }
+    layout->addLayout(tiles);
+    for (const char* title : {"Warnings", "Characters", "Prices"}) layout->addWidget(card(title));
+    layout->addStretch(1);
+    return column;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QSplitter window;
+    window.addWidget(sidebar());
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    QWidget* content = overview();
+    scroll->setWidget(content);
+    window.addWidget(scroll);
+    window.setSizes({240, 940});
+    window.resize(1180, 760);
+    markFirstFrame(content, "first frame");
+    window.show();
+    return QApplication::exec();
+}
