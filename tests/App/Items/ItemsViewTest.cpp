@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -162,6 +163,32 @@ private slots:
         QFETCH(QStringList, names);
         QTest::keyClicks(view().searchField(), query);
         QCOMPARE(shownNames(view()), names);
+    }
+
+    // Sorted by any column, at a roomy and a cramped width, the title keeps its whole width
+    // beside the sort arrow.
+    void eachSortedTitleFitsBesideItsArrow_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("roomy") << 1400;
+        QTest::newRow("cramped") << 500;
+    }
+    void eachSortedTitleFitsBesideItsArrow() {
+        QFETCH(int, width);
+        view().resize(width, 500);
+        QHeaderView* header = view().table()->horizontalHeader();
+        for (int column = 0; column < ItemsTableModel::columnTotal; ++column) {
+            if (!ItemsTableModel::info(column).sortable) continue;
+            clickHeader(view(), column);
+            QCOMPARE(header->sortIndicatorSection(), column);
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.state |= QStyle::State_Horizontal;
+            option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const QString title = ItemsTableModel::info(column).title;
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) <= label.width(), qPrintable(title));
+        }
     }
 
     void keepsTiesInSnapshotOrderAfterSortingByNameAndBack() {

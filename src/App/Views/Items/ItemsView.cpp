@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTableView>
+#include <array>
 
 #include "App/Format/DecisionLook.h"
 #include "App/Format/QtText.h"
@@ -89,7 +90,7 @@ ItemsView::ItemsView(AppModel& model, QWidget* parent)
     header->setSortIndicatorShown(true);
     header->setMinimumSectionSize(ItemsTableModel::info(ItemsTableModel::quantity).minimumWidth);
     for (int column = 0; column < ItemsTableModel::columnTotal; ++column)
-        header->resizeSection(column, ItemsTableModel::info(column).idealWidth);
+        header->resizeSection(column, columnWidths(column).ideal);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ItemsView::headerSortChanged);
     connect(header, &QHeaderView::sectionResized, this, &ItemsView::columnResized);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ItemsView::userSelectionChanged);
@@ -226,26 +227,36 @@ void ItemsView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+// A column is never narrower than its title beside the sort arrow: the desktop's header font
+// and arrow can need more room than a short title's sizes leave.
+ItemsView::ColumnWidths ItemsView::columnWidths(int column) const {
+    const auto& info = ItemsTableModel::info(column);
+    const int title = table_->horizontalHeader()->sectionSizeHint(column);
+    return {std::max(info.minimumWidth, title), std::max(info.idealWidth, title)};
+}
+
 // Columns share the width between their minimum and ideal sizes until the user sizes one.
 void ItemsView::fitColumns() {
     if (userSizedColumns_) return;
+    std::array<ColumnWidths, ItemsTableModel::columnTotal> widths{};
     int minimum = 0;
     int ideal = 0;
     for (int column = 0; column < ItemsTableModel::columnTotal; ++column) {
-        minimum += ItemsTableModel::info(column).minimumWidth;
-        ideal += ItemsTableModel::info(column).idealWidth;
+        widths[column] = columnWidths(column);
+        minimum += widths[column].minimum;
+        ideal += widths[column].ideal;
     }
     const int available = table_->viewport()->width();
     QScopedValueRollback guard(fitting_, true);
     QHeaderView* header = table_->horizontalHeader();
     int used = 0;
     for (int column = 0; column < ItemsTableModel::columnTotal; ++column) {
-        const auto& info = ItemsTableModel::info(column);
-        int width = info.idealWidth;
+        const ColumnWidths& fit = widths[column];
+        int width = fit.ideal;
         if (available < minimum)
-            width = info.minimumWidth;
+            width = fit.minimum;
         else if (available < ideal)
-            width = info.minimumWidth + (info.idealWidth - info.minimumWidth) * (available - minimum) / (ideal - minimum);
+            width = fit.minimum + (fit.ideal - fit.minimum) * (available - minimum) / (ideal - minimum);
         if (column == ItemsTableModel::columnTotal - 1) width = std::max(width, available - used);
         header->resizeSection(column, width);
         used += width;
@@ -255,7 +266,7 @@ void ItemsView::fitColumns() {
 void ItemsView::columnResized(int column, int, int newSize) {
     if (fitting_) return;
     userSizedColumns_ = true;
-    const int minimum = ItemsTableModel::info(column).minimumWidth;
+    const int minimum = columnWidths(column).minimum;
     if (newSize < minimum) table_->horizontalHeader()->resizeSection(column, minimum);
 }
 

@@ -59,6 +59,11 @@ private:
     void userSelectionChanged();
     void restoreSelection();
     void updateEmptyState();
+    struct ColumnWidths {
+        int minimum;
+        int ideal;
+    };
+    ColumnWidths columnWidths(int column) const;
     void fitColumns();
     void columnResized(int column, int oldSize, int newSize);
     void showContextMenu(const QPoint& viewportPosition);
