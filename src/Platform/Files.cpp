@@ -110,12 +110,6 @@ std::string readOpenedFile(const FileDescriptor& file, size_t size, const std::f
 
 }  // namespace
 
-std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t padding) {
-    size_t size = 0;
-    const FileDescriptor file = openRegularFile(path, maxBytes, size);
-    return readOpenedFile(file, size, path, maxBytes, padding);
-}
-
 FileBytes FileBytes::readRegular(const std::filesystem::path& path, size_t maxBytes, size_t padding) {
     size_t size = 0;
     const FileDescriptor file = openRegularFile(path, maxBytes, size);

@@ -12,26 +12,23 @@ namespace hoardwell {
 // The whole file as bytes; throws std::system_error naming the failure.
 std::string readFile(const std::filesystem::path& path);
 
-// A file readRegularFile refuses: not a regular file, or larger than the caller allows.
+// A file FileBytes and RegularFileReader refuse: not a regular file, or larger than the
+// caller allows.
 class RefusedFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The bytes of a regular file of at most `maxBytes`, followed in memory by `padding`
-// readable bytes (the string's capacity covers them). The file is opened without blocking
-// and checked before anything is read, so a FIFO or a device such as /dev/zero is refused
-// rather than waited for or read without end. Throws RefusedFileError, std::system_error
-// or std::bad_alloc.
-std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes, size_t padding = 0);
-
-// A regular file's bytes as readRegularFile gives them, mapped into memory rather than
-// copied where the system allows: pages of a file the system holds in its cache are shared,
-// not touched afresh. A file another program shortens while it is mapped makes reading the
-// lost pages fault; files replaced by renaming, as writeFileAtomically does, are safe.
+// readable bytes, mapped into memory rather than copied where the system allows: pages of a
+// file the system holds in its cache are shared, not touched afresh. A file another program
+// shortens while it is mapped makes reading the lost pages fault; files replaced by
+// renaming, as writeFileAtomically does, are safe.
 class FileBytes {
 public:
-    // Throws as readRegularFile does.
+    // The file is opened without blocking and checked before anything is read, so a FIFO or
+    // a device such as /dev/zero is refused rather than waited for or read without end.
+    // Throws RefusedFileError, std::system_error or std::bad_alloc.
     static FileBytes readRegular(const std::filesystem::path& path, size_t maxBytes, size_t padding = 0);
 
     FileBytes(FileBytes&& other) noexcept;
@@ -51,8 +48,8 @@ private:
     std::string_view bytes_;
 };
 
-// A regular file read from its start piece by piece, opened and checked as readRegularFile
-// does; it throws as readRegularFile does, also when the file grows beyond `maxBytes`.
+// A regular file read from its start piece by piece, opened and checked as FileBytes does;
+// it throws as FileBytes does, also when the file grows beyond `maxBytes`.
 class RegularFileReader {
 public:
     RegularFileReader(const std::filesystem::path& path, size_t maxBytes);

@@ -54,16 +54,15 @@ TEST(BundleInfo, ReadsTextBooleansAndRefusesGarbage) {
     EXPECT_FALSE(BundleInfo::parse(""));
 }
 
-TEST(Files, ReadingARegularFileStopsAtTheCapAndLeavesThePaddingReadable) {
-    TemporaryFolder folder;
-    const fs::path file = folder.path / "snapshot.json";
-    writeFileAtomically(file, "0123456789");
-    const std::string bytes = readRegularFile(file, 10, 64);
-    EXPECT_EQ(bytes, "0123456789");
-    EXPECT_GE(bytes.capacity(), bytes.size() + 64);
-    EXPECT_THROW(readRegularFile(file, 9), RefusedFileError);
-    EXPECT_THROW(readRegularFile(folder.path, 100), RefusedFileError);
-    EXPECT_THROW(readRegularFile(folder.path / "absent", 100), std::system_error);
+// A file that says it is empty but has bytes to read (as those under /proc do) is copied,
+// not mapped: read to its end, never past the cap.
+TEST(Files, FileBytesReadAFileLongerThanItsSizeToItsEndWithinTheCap) {
+    const std::string status = readFile("/proc/self/status");
+    ASSERT_GT(status.size(), 100u);
+    const FileBytes read = FileBytes::readRegular("/proc/self/status", 1 << 20, 64);
+    EXPECT_EQ(read.bytes().substr(0, 6), "Name:\t");
+    EXPECT_GT(read.bytes().size(), 100u);
+    EXPECT_THROW(FileBytes::readRegular("/proc/self/status", 10), RefusedFileError);
 }
 
 TEST(Files, FileBytesHoldTheFileFollowedByReadablePadding) {
