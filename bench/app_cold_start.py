@@ -6,14 +6,17 @@ Four programs, RUNS times each, interleaved:
          configured with -DHOARDWELL_STARTUP_MARKER=ON logs that moment and quits)
   bare   ReadAndValueOnce: the same folder read and valued, nothing else, until it exits
   empty  EmptyWindowOnce: a QApplication until its empty window's first frame is drawn
-  plain  PlainWindowOnce: the program's layout in stock widgets with fixed texts (a sidebar list
-         beside tiles and cards of labels; no menu, toolbar, icon or data) until its first frame
+  plain  PlainWindowOnce: the program's window in stock widgets with fixed texts (menu bar,
+         toolbar, a sidebar list beside tiles and cards of labels; no icon, theme or data)
+         until its first frame
 The app and the two windows are timed to the moment they log (on the monotonic clock),
-so no shutdown counts; the bare pipeline is timed to its exit.
+so no shutdown counts; the bare pipeline is timed to its exit. Each start waits for the
+machine to settle after the one before: without the pause, a start right after another
+process ran slows by 15-30 ms here, and the figures would depend on the order.
 
 Prints the median wall time of each, the program's start-up beyond Qt's own (app - empty)
-against twice the bare pipeline, what the stock-widget layout alone costs beyond Qt's own
-(plain - empty), and the peak memory of each.
+against twice the bare pipeline, what the same window in stock widgets costs beyond Qt's
+own (plain - empty), and the peak memory of each.
 
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDWELL_STARTUP_MARKER=ON
   cmake --build build-bench --target Hoardwell ReadAndValueOnce EmptyWindowOnce PlainWindowOnce
@@ -32,10 +35,12 @@ root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 MOMENT = re.compile(r" at ([0-9.]+) ms$", re.MULTILINE)
+SETTLE_SECONDS = 0.3
 
 
 def run(command, env):
     """Seconds to the moment the process logs (else to its exit) and its peak resident kilobytes."""
+    time.sleep(SETTLE_SECONDS)
     start = time.clock_gettime(time.CLOCK_MONOTONIC)
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(process.pid, 0)

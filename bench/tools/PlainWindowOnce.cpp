@@ -3,16 +3,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "FirstFrameMarker.h"
 
-// The floor under the program's first frame: the same layout (a sidebar list with its status
-// lines beside an overview of value tiles and cards) built from stock Qt widgets and fixed
-// texts, with no menu, toolbar, icon, theme or data. Logs its first frame like the empty
-// window does and quits.
+// The floor under the program's first frame: the same window (a menu bar, a toolbar, a sidebar
+// list with its status lines beside an overview of value tiles and cards) built from stock Qt
+// widgets and fixed texts, with no icon, theme, animation or data. Logs its first frame like
+// the empty window does and quits.
 
 namespace {
 
@@ -72,18 +75,40 @@ QWidget* overview() {
     return column;
 }
 
+void addMenus(QMenuBar* bar) {
+    QMenu* application = bar->addMenu(QStringLiteral("Hoardwell"));
+    for (const char* entry : {"About Hoardwell", "Settings…", "Check for Updates…", "Quit Hoardwell"})
+        application->addAction(entry);
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    for (const char* entry : {"Choose Folder…", "Reload", "Refresh Prices"}) file->addAction(entry);
+    bar->addMenu(QStringLiteral("Inventory"))->addAction(QStringLiteral("Overview"));
+}
+
+void addToolbar(QMainWindow& window) {
+    QToolBar* toolbar = window.addToolBar(QStringLiteral("Toolbar"));
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    toolbar->addAction(QStringLiteral("Refresh"));
+    toolbar->addAction(QStringLiteral("Item Details"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QSplitter window;
-    window.addWidget(sidebar());
+    QMainWindow window;
+    addMenus(window.menuBar());
+    addToolbar(window);
+    auto* split = new QSplitter;
+    split->addWidget(sidebar());
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     QWidget* content = overview();
     scroll->setWidget(content);
-    window.addWidget(scroll);
-    window.setSizes({240, 940});
+    split->addWidget(scroll);
+    split->setSizes({240, 940});
+    window.setCentralWidget(split);
     window.resize(1180, 760);
     markFirstFrame(content, "first frame");
     window.show();
