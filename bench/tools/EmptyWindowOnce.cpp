@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "FirstFrameMarker.h"
+#include "App/StartupMarker/FirstFrameMarker.h"
 
 // Qt's own start-up cost: an empty window that logs the moment its first frame is drawn (on
 // the monotonic clock, as the program's start-up marker does) and quits.

@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "FirstFrameMarker.h"
+#include "App/StartupMarker/FirstFrameMarker.h"
 
 // The floor under the program's first frame: the same window (a menu bar, a toolbar, a sidebar
 // list with its status lines beside an overview of value tiles and cards) built from stock Qt

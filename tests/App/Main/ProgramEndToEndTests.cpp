@@ -60,7 +60,9 @@ private slots:
         QVERIFY2(number, "Xvfb reported no display");
 
         // Proxies that refuse at once keep the price downloads off the network: the
-        // program falls back to the cached prices.
+        // program falls back to the cached prices. A session bus address that leads nowhere
+        // keeps a bus from being autolaunched, which would outlive the program and carry
+        // its home.
         const std::map<std::string, std::string> environment = {
             {"HOME", home.string()},
             {"XDG_DATA_HOME", (home / ".local/share").string()},
@@ -71,6 +73,7 @@ private slots:
             {"http_proxy", "http://127.0.0.1:9"},
             {"https_proxy", "http://127.0.0.1:9"},
             {"ALL_PROXY", "http://127.0.0.1:9"},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temporary.path / "no-bus").string()},
         };
         const fs::path snapshot = support / "snapshot.json";
         {

@@ -22,7 +22,7 @@
 #include "App/Views/Overview/OverviewView.h"
 
 #ifdef HOARDWELL_STARTUP_MARKER
-#include "FirstFrameMarker.h"
+#include "App/StartupMarker/FirstFrameMarker.h"
 #endif
 
 namespace hoardwell {

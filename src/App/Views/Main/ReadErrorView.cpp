@@ -5,9 +5,9 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Views/Main/BackdropColumn.h"
-#include "App/Views/Main/ProminentButton.h"
-#include "App/Views/Main/ThemedLabel.h"
-#include "App/Views/Main/SymbolLabel.h"
+#include "App/Views/Shared/ProminentButton.h"
+#include "App/Views/Shared/ThemedLabel.h"
+#include "App/Views/Shared/SymbolLabel.h"
 
 namespace hoardwell {
 

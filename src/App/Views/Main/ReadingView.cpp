@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "App/Views/Main/BackdropColumn.h"
-#include "App/Views/Main/BusySpinner.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/BusySpinner.h"
+#include "App/Views/Shared/ThemedLabel.h"
 
 namespace hoardwell {
 

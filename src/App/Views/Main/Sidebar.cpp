@@ -11,10 +11,10 @@
 #include "App/Theme/ScaledPictures.h"
 #include "App/Theme/Theme.h"
 #include "App/Views/Shared/WebLink.h"
-#include "App/Views/Main/BusySpinner.h"
+#include "App/Views/Shared/BusySpinner.h"
 #include "App/Views/Main/MainWindowTexts.h"
 #include "App/Views/Main/SidebarList.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 #include "InventoryCore/Market/MarketClient.h"
 #include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"
 

@@ -6,7 +6,7 @@
 #include "App/Format/DecisionLook.h"
 #include "App/Theme/Theme.h"
 #include "App/Views/Main/MainWindowTexts.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 
 namespace hoardwell {
 

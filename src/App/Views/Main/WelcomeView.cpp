@@ -9,9 +9,9 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Views/Main/BackdropColumn.h"
-#include "App/Views/Main/ProminentButton.h"
-#include "App/Views/Main/RoundedPanel.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ProminentButton.h"
+#include "App/Views/Shared/RoundedPanel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 
 namespace hoardwell {
 

@@ -5,7 +5,7 @@
 
 #include "App/Format/QtText.h"
 #include "App/Format/StyledText.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 #include "App/Views/Overview/OverviewTexts.h"
 
 namespace hoardwell {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "App/Views/Main/RoundedPanel.h"
+#include "App/Views/Shared/RoundedPanel.h"
 #include "InventoryCore/Valuation/InventorySnapshot.h"
 
 namespace hoardwell {

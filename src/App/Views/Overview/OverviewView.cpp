@@ -5,8 +5,8 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Theme/ThemeBackdrop.h"
-#include "App/Views/Main/RoundedPanel.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/RoundedPanel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 #include "App/Views/Overview/CharactersCard.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "App/Views/Overview/PriceSourceCard.h"

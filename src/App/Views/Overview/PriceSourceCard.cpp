@@ -4,7 +4,7 @@
 
 #include "App/Format/QtText.h"
 #include "App/Views/Shared/WebLink.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "InventoryCore/Market/MarketClient.h"
 #include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"

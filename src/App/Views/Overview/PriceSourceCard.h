@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Views/Main/RoundedPanel.h"
+#include "App/Views/Shared/RoundedPanel.h"
 #include "InventoryCore/Valuation/InventorySnapshot.h"
 #include "Platform/Date.h"
 

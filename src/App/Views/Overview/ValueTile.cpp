@@ -7,7 +7,7 @@
 
 #include "App/Format/QtText.h"
 #include "App/Theme/Theme.h"
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "InventoryCore/Valuation/Money.h"
 #include "VarnelMotion/AnimatedNumber.h"

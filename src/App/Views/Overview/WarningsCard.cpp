@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "App/Format/QtText.h"
-#include "App/Views/Main/ThemedLabel.h"
-#include "App/Views/Main/SymbolLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
+#include "App/Views/Shared/SymbolLabel.h"
 
 namespace hoardwell {
 

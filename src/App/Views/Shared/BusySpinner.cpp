@@ -1,4 +1,4 @@
-#include "App/Views/Main/BusySpinner.h"
+#include "App/Views/Shared/BusySpinner.h"
 
 #include <QPainter>
 

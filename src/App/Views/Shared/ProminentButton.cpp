@@ -1,4 +1,4 @@
-#include "App/Views/Main/ProminentButton.h"
+#include "App/Views/Shared/ProminentButton.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "App/Views/Main/RoundedPanel.h"
+#include "App/Views/Shared/RoundedPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "App/Views/Main/ThemedLabel.h"
+#include "App/Views/Shared/ThemedLabel.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "FirstFrameMarker.h"
+#include "App/StartupMarker/FirstFrameMarker.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "App/Views/Main/SymbolLabel.h"
+#include "App/Views/Shared/SymbolLabel.h"
 
 #include <QEvent>
 
