@@ -130,14 +130,16 @@ void AppModel::setPinnedSet(const std::optional<std::string>& set) {
         defaults_->setText(SettingsKey::pinnedSet, *set);
     else
         defaults_->remove(SettingsKey::pinnedSet);
-    refreshPricesSoon(false);
+    ++choice_;
+    refreshPricesSoon();
 }
 
 void AppModel::redetect() {
     rememberedChoice_.reset();
     defaults_->remove(SettingsKey::detectedHouse);
     setMarket(nullptr);
-    refreshPricesSoon(true);
+    ++choice_;
+    refreshPricesSoon();
 }
 
 void AppModel::setShowMenuBarExtra(bool show) {

@@ -135,9 +135,10 @@ private:
     void scheduleReload();
     void rebuild();
     void remember(const std::optional<HouseDetector::Choice>& choice);
-    void refreshPricesSoon(bool againWhenBusy);
-    void loadTradeSkillMaster(std::optional<std::string> marketError, std::function<void()> done);
+    void refreshPricesSoon();
+    void loadTradeSkillMaster(uint64_t choice, std::optional<std::string> marketError, std::function<void()> done);
     void finishRefresh(std::optional<std::string> marketError, std::function<void()> done);
+    void refreshAgain(std::function<void()> done);
     void setIsParsing(bool value);
     void setIsFetchingPrices(bool value);
     void setSnapshot(std::shared_ptr<const InventorySnapshot> value);
@@ -172,7 +173,13 @@ private:
     std::unique_ptr<FolderWatcher> watcher_{};
     QTimer* reloadTimer_ = nullptr;
     QPointer<PriceLoop> priceLoop_{};
-    bool refreshAgain_ = false;  // a region change or redetection came while a refresh ran
+    // Bumped by every choice that changes which prices apply (folder, region, pin, Detect
+    // Again): a refresh begun under an older one applies nothing and runs once more.
+    uint64_t choice_ = 0;
+    // Reads in the order they began, and the latest-begun one that has finished: an older
+    // read finishing after it holds an older file.
+    uint64_t readsBegun_ = 0;
+    uint64_t newestReadFinished_ = 0;
 };
 
 }  // namespace hoardwell

@@ -75,6 +75,7 @@ void AppModel::choose(const std::filesystem::path& folder) {
     defaults_->setText(SettingsKey::savedVariablesFolder, folder.string());
     setAccount(nullptr);
     setSnapshot(nullptr);
+    ++choice_;
     watch();
 }
 
@@ -105,17 +106,21 @@ void AppModel::reload(std::function<void()> done) {
     setIsParsing(true);
     const Date now = environment_.fixedNow.value_or(Date::now());
     const std::filesystem::path folder = *folder_;
+    const uint64_t begun = ++readsBegun_;
     auto read = services_.readAccount;
     if (!read) read = [](const std::filesystem::path& at, Date when) { return SavedVariablesReader::read(at, when); };
     runInBackground(
         this, [read, folder, now] { return read(folder, now); },
-        [this, folder, done = std::move(done)](Outcome<AccountData> outcome) {
+        [this, folder, begun, done = std::move(done)](Outcome<AccountData> outcome) {
             auto finish = [this, done] {
                 setIsParsing(false);
                 call(done);
             };
             // The folder changed while it was read: this account is no longer the player's choice.
             if (folder_ != folder) return finish();
+            // A read begun later has finished first: this one holds an older file.
+            if (begun < newestReadFinished_) return finish();
+            newestReadFinished_ = begun;
             if (!outcome.value) {
                 assignObserved(*this, parseError_, std::optional<std::string>(outcome.error), &AppModel::parseErrorChanged);
                 return finish();
@@ -139,11 +144,13 @@ void AppModel::refreshPrices(std::function<void()> done) {
         return;
     }
     setIsFetchingPrices(true);
+    const uint64_t choice = choice_;
     runInBackground(
         this,
         [client = marketClient(), region = region_, account = account_, pinned = pinnedSet_,
          remembered = rememberedChoice_] { return MarketLoader::load(client, region, *account, pinned, remembered); },
-        [this, done = std::move(done)](Outcome<MarketData> outcome) {
+        [this, choice, done = std::move(done)](Outcome<MarketData> outcome) {
+            if (choice != choice_) return refreshAgain(done);
             std::optional<std::string> marketError;
             if (outcome.value) {
                 auto market = std::make_shared<const MarketData>(std::move(*outcome.value));
@@ -152,11 +159,12 @@ void AppModel::refreshPrices(std::function<void()> done) {
             } else {
                 marketError = outcome.error;
             }
-            loadTradeSkillMaster(std::move(marketError), done);
+            loadTradeSkillMaster(choice, std::move(marketError), done);
         });
 }
 
-void AppModel::loadTradeSkillMaster(std::optional<std::string> marketError, std::function<void()> done) {
+void AppModel::loadTradeSkillMaster(uint64_t choice, std::optional<std::string> marketError,
+                                    std::function<void()> done) {
     const std::string faction = market_ ? market_->snapshot.faction : std::string(rawValue(faction_));
     const std::optional<std::string> realm = market_ ? realmFor(*market_, faction) : std::nullopt;
     runInBackground(
@@ -164,7 +172,9 @@ void AppModel::loadTradeSkillMaster(std::optional<std::string> marketError, std:
         [client = tsmClient(), folder = folder_.value_or(std::filesystem::path()), region = region_, realm, faction] {
             return TSMLoader::load(client, folder, region, realm, faction);
         },
-        [this, marketError = std::move(marketError), done = std::move(done)](Outcome<std::optional<TSMPrices>> outcome) {
+        [this, choice, marketError = std::move(marketError),
+         done = std::move(done)](Outcome<std::optional<TSMPrices>> outcome) {
+            if (choice != choice_) return refreshAgain(done);
             assignObserved(*this, tradeSkillMaster_, outcome.value ? std::move(*outcome.value) : std::nullopt,
                            &AppModel::tradeSkillMasterChanged);
             finishRefresh(marketError, done);
@@ -179,20 +189,17 @@ void AppModel::finishRefresh(std::optional<std::string> marketError, std::functi
     assignObserved(*this, priceError_, std::move(text), &AppModel::priceErrorChanged);
     rebuild();
     setIsFetchingPrices(false);
-    if (refreshAgain_) {
-        refreshAgain_ = false;
-        refreshPrices();
-    }
     call(done);
 }
 
-void AppModel::refreshPricesSoon(bool againWhenBusy) {
-    QTimer::singleShot(0, this, [this, againWhenBusy] {
-        if (againWhenBusy && isFetchingPrices_)
-            refreshAgain_ = true;
-        else
-            refreshPrices();
-    });
+void AppModel::refreshAgain(std::function<void()> done) {
+    setIsFetchingPrices(false);
+    refreshPrices(std::move(done));
+}
+
+void AppModel::refreshPricesSoon() {
+    // Dropped while a refresh runs: that one, begun under the earlier choice, runs again.
+    QTimer::singleShot(0, this, [this] { refreshPrices(); });
 }
 
 void AppModel::rebuild() {

@@ -152,7 +152,8 @@ private slots:
         QVERIFY(waitUntilIdle(model));
         QTest::qWait(100);
         QCOMPARE(rig.service.itemsRequests("eu-tn"), before + 1);
-        QCOMPARE(rig.service.itemsRequests("eu-sm"), 0);  // the pin waits for the next refresh
+        // The pin's own refresh is dropped too, but the running one then runs once more under it.
+        QCOMPARE(rig.service.itemsRequests("eu-sm"), 1);
     }
 
     void aPinnedSetIsNotRemembered() {
