@@ -79,7 +79,10 @@ def main():
         env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
-                   http_proxy="http://127.0.0.1:9", https_proxy="http://127.0.0.1:9", ALL_PROXY="http://127.0.0.1:9")
+                   http_proxy="http://127.0.0.1:9", https_proxy="http://127.0.0.1:9", ALL_PROXY="http://127.0.0.1:9",
+                   # A bus address that leads nowhere: with none, Qt autolaunches a session bus
+                   # that outlives each start and carries this home.
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
         commands = {"app": [app], "bare": [bare, folder], "empty": [empty], "plain": [plain]}
         for command in commands.values():
             run(command, env)  # warm-up: caches, fonts, the settings file
