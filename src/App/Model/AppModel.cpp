@@ -130,7 +130,7 @@ void AppModel::setPinnedSet(const std::optional<std::string>& set) {
         defaults_->setText(SettingsKey::pinnedSet, *set);
     else
         defaults_->remove(SettingsKey::pinnedSet);
-    ++choice_;
+    ++choiceGeneration_;
     refreshPricesSoon();
 }
 
@@ -138,7 +138,7 @@ void AppModel::redetect() {
     rememberedChoice_.reset();
     defaults_->remove(SettingsKey::detectedHouse);
     setMarket(nullptr);
-    ++choice_;
+    ++choiceGeneration_;
     refreshPricesSoon();
 }
 

@@ -136,7 +136,7 @@ private:
     void rebuild();
     void remember(const std::optional<HouseDetector::Choice>& choice);
     void refreshPricesSoon();
-    void loadTradeSkillMaster(uint64_t choice, std::optional<std::string> marketError, std::function<void()> done);
+    void loadTradeSkillMaster(uint64_t generation, std::optional<std::string> marketError, std::function<void()> done);
     void finishRefresh(std::optional<std::string> marketError, std::function<void()> done);
     void refreshAgain(std::function<void()> done);
     void setIsParsing(bool value);
@@ -175,7 +175,7 @@ private:
     QPointer<PriceLoop> priceLoop_{};
     // Bumped by every choice that changes which prices apply (folder, region, pin, Detect
     // Again): a refresh begun under an older one applies nothing and runs once more.
-    uint64_t choice_ = 0;
+    uint64_t choiceGeneration_ = 0;
     // Reads in the order they began, and the latest-begun one that has finished: an older
     // read finishing after it holds an older file.
     uint64_t readsBegun_ = 0;

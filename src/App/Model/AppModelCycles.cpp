@@ -75,7 +75,7 @@ void AppModel::choose(const std::filesystem::path& folder) {
     defaults_->setText(SettingsKey::savedVariablesFolder, folder.string());
     setAccount(nullptr);
     setSnapshot(nullptr);
-    ++choice_;
+    ++choiceGeneration_;
     watch();
 }
 
@@ -144,13 +144,13 @@ void AppModel::refreshPrices(std::function<void()> done) {
         return;
     }
     setIsFetchingPrices(true);
-    const uint64_t choice = choice_;
+    const uint64_t generation = choiceGeneration_;
     runInBackground(
         this,
         [client = marketClient(), region = region_, account = account_, pinned = pinnedSet_,
          remembered = rememberedChoice_] { return MarketLoader::load(client, region, *account, pinned, remembered); },
-        [this, choice, done = std::move(done)](Outcome<MarketData> outcome) {
-            if (choice != choice_) return refreshAgain(done);
+        [this, generation, done = std::move(done)](Outcome<MarketData> outcome) {
+            if (generation != choiceGeneration_) return refreshAgain(done);
             std::optional<std::string> marketError;
             if (outcome.value) {
                 auto market = std::make_shared<const MarketData>(std::move(*outcome.value));
@@ -159,11 +159,11 @@ void AppModel::refreshPrices(std::function<void()> done) {
             } else {
                 marketError = outcome.error;
             }
-            loadTradeSkillMaster(choice, std::move(marketError), done);
+            loadTradeSkillMaster(generation, std::move(marketError), done);
         });
 }
 
-void AppModel::loadTradeSkillMaster(uint64_t choice, std::optional<std::string> marketError,
+void AppModel::loadTradeSkillMaster(uint64_t generation, std::optional<std::string> marketError,
                                     std::function<void()> done) {
     const std::string faction = market_ ? market_->snapshot.faction : std::string(rawValue(faction_));
     const std::optional<std::string> realm = market_ ? realmFor(*market_, faction) : std::nullopt;
@@ -172,9 +172,9 @@ void AppModel::loadTradeSkillMaster(uint64_t choice, std::optional<std::string> 
         [client = tsmClient(), folder = folder_.value_or(std::filesystem::path()), region = region_, realm, faction] {
             return TSMLoader::load(client, folder, region, realm, faction);
         },
-        [this, choice, marketError = std::move(marketError),
+        [this, generation, marketError = std::move(marketError),
          done = std::move(done)](Outcome<std::optional<TSMPrices>> outcome) {
-            if (choice != choice_) return refreshAgain(done);
+            if (generation != choiceGeneration_) return refreshAgain(done);
             assignObserved(*this, tradeSkillMaster_, outcome.value ? std::move(*outcome.value) : std::nullopt,
                            &AppModel::tradeSkillMasterChanged);
             finishRefresh(marketError, done);
