@@ -11,6 +11,7 @@
 #include "App/Views/Main/MainWindow.h"
 #include "App/Views/MenuBar/MenuBarExtra.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/HttpClient.h"
 
 namespace hoardwell {
 
@@ -33,6 +34,9 @@ HoardwellApp::HoardwellApp(AppEnvironment environment, AppServices services)
     // Closing the last window quits only when no tray icon keeps the program reachable.
     QApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &HoardwellApp::lastWindowClosed);
+    // The process waits for its background work at exit; a download must not hold it for
+    // its idle limit.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { abortAllHttpTransfers(); });
 }
 
 HoardwellApp::~HoardwellApp() {
