@@ -17,6 +17,14 @@ namespace hoardwell {
 
 namespace {
 
+void bringForward(QWidget* window) {
+    // show() and raise() leave a minimised window minimised; a maximised one stays maximised.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 AppServices desktopServices() {
     AppServices services;
     services.shell = std::make_unique<WidgetShell>();
@@ -65,9 +73,7 @@ void HoardwellApp::openMainWindow() {
         mainWindow_ = window;
         window->show();
     }
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    bringForward(mainWindow_);
 }
 
 void HoardwellApp::openSettings() {
@@ -76,9 +82,7 @@ void HoardwellApp::openSettings() {
         new ThemeScope(settingsWindow_, *model_);
         commands_->attachShortcuts(settingsWindow_);
     }
-    settingsWindow_->show();
-    settingsWindow_->raise();
-    settingsWindow_->activateWindow();
+    bringForward(settingsWindow_);
 }
 
 void HoardwellApp::addMenuBarExtra() {
