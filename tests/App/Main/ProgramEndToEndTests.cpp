@@ -83,6 +83,20 @@ struct ProgramHome {
     }
 };
 
+// Whether trayer's panel on the display holds a window of the program: its tray icon.
+bool trayerHoldsTheIcon(const std::map<std::string, std::string>& environment) {
+    const Completed tree = runToEnd("/usr/bin/env", {"xwininfo", "-root", "-tree"}, environment);
+    if (tree.status != 0) return false;
+    const QStringList lines = QString::fromStdString(tree.output).split(u'\n');
+    auto depth = [](const QString& line) { return line.size() - line.trimmed().size(); };
+    for (qsizetype panel = 0; panel < lines.size(); ++panel) {
+        if (!lines[panel].contains(QStringLiteral("(\"panel\" \"trayer\")"))) continue;
+        for (qsizetype below = panel + 1; below < lines.size() && depth(lines[below]) > depth(lines[panel]); ++below)
+            if (lines[below].contains(QStringLiteral("(\"Hoardwell\" \"Hoardwell\")"))) return true;
+    }
+    return false;
+}
+
 bool parsesAsJSON(const fs::path& file) {
     QFile text(QString::fromStdString(file.string()));
     if (!text.open(QIODevice::ReadOnly)) return false;
@@ -146,6 +160,35 @@ private slots:
             QVERIFY2(seconds < 2, qPrintable(QStringLiteral("the program ended %1 s after SIGTERM").arg(seconds)));
         }
         QVERIFY(parsesAsJSON(run.snapshot));
+        QVERIFY(processesWithHome(run.home).empty());
+    }
+
+    // A tray host that starts after the program, leaves and comes back: the icon follows it.
+    void theTrayIconFollowsATrayHostThatStartsLater() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed");
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+            QSKIP("trayer or xwininfo is not installed");
+        ProgramHome run;
+        QVERIFY2(run.startDisplay(xvfb), "Xvfb reported no display");
+        const auto environment = run.environment("http://127.0.0.1:9");
+        const std::vector<std::string> trayerArguments = {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request"};
+        {
+            ChildProcess program(bundle / "Contents/MacOS/Hoardwell", {}, environment);
+            QVERIFY2(QTest::qWaitFor([&] { return fs::exists(run.snapshot); }, 30000), program.error().c_str());
+            QVERIFY(!trayerHoldsTheIcon(environment));
+            for (int arrival = 1; arrival <= 2; ++arrival) {
+                std::optional<ChildProcess> trayer(std::in_place, "/usr/bin/env", trayerArguments, environment);
+                QVERIFY2(QTest::qWaitFor([&] { return trayerHoldsTheIcon(environment); }, 10000),
+                         qPrintable(QStringLiteral("no icon in the tray host of arrival %1").arg(arrival)));
+                trayer.reset();
+            }
+            QCOMPARE(::kill(program.pid(), SIGTERM), 0);
+            const auto status = program.wait(std::chrono::seconds(10));
+            QVERIFY2(status, "the program still runs after SIGTERM");
+            QCOMPARE(*status, 0);
+        }
         QVERIFY(processesWithHome(run.home).empty());
     }
 };
