@@ -1,6 +1,7 @@
 #include "Platform/HttpClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -32,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 // However steadily a server trickles, a transfer ends after this long.
 constexpr long totalLimitMilliseconds = 10 * 60 * 1000;
 constexpr std::chrono::milliseconds longestPoll{100};
+
+std::atomic<bool> transfersAborted{false};
 
 struct Transfer {
     const HttpRequest* request;
@@ -90,6 +93,11 @@ std::optional<CURLcode> performWithIdleLimit(const CurlLibrary& lib, CURL* curl,
     transfer.lastActivity = Clock::now();
     std::optional<CURLcode> result;
     for (;;) {
+        if (transfersAborted.load()) {
+            transfer.cancelled = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
         int running = 0;
         if (lib.multiPerform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -109,6 +117,8 @@ std::optional<CURLcode> performWithIdleLimit(const CurlLibrary& lib, CURL* curl,
 }
 
 }  // namespace
+
+void abortAllHttpTransfers() { transfersAborted.store(true); }
 
 std::shared_ptr<const HttpClient> sharedCurlHttpClient() {
     static const auto client = std::make_shared<const CurlHttpClient>();

@@ -67,4 +67,9 @@ public:
 // One CurlHttpClient for the whole process; it holds no state, so clients may share it.
 std::shared_ptr<const HttpClient> sharedCurlHttpClient();
 
+// Ends every CurlHttpClient transfer in flight within a tenth of a second and fails every
+// later one at once, whatever the servers do, so a quitting process never waits on the
+// network. There is no undoing it.
+void abortAllHttpTransfers();
+
 }  // namespace hoardwell

@@ -140,6 +140,38 @@ private slots:
         QVERIFY(rig.settled());
     }
 
+    // The tray's "Open Hoardwell" brings back a minimised window, maximised or not, and
+    // puts it over the Settings window; Settings… brings back its own window.
+    void openHoardwellBringsTheWindowBack() {
+        AppRig rig;
+        rig.app->openMainWindow();
+        MainWindow* window = rig.app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(rig.app->findChild<MenuBarExtra*>());
+        MenuBarExtra* extra = rig.app->findChild<MenuBarExtra*>();
+        for (const bool maximised : {false, true}) {
+            const QString shape = maximised ? QStringLiteral("maximised") : QStringLiteral("normal");
+            if (maximised) window->showMaximized();
+            window->showMinimized();
+            QVERIFY(window->isMinimized());
+            rig.app->openSettings();
+            QTRY_VERIFY2(rig.app->settingsWindow()->isActiveWindow(), qPrintable(shape));
+
+            extra->perform(MenuBarEntry::Command::openHoardwell);
+            QVERIFY2(!window->isMinimized(), qPrintable(shape));
+            QCOMPARE(window->isMaximized(), maximised);
+            QVERIFY2(window->isVisible(), qPrintable(shape));
+            QTRY_VERIFY2(window->isActiveWindow(), qPrintable(shape));
+        }
+        // Settings… does the same for its own window.
+        SettingsWindow* settings = rig.app->settingsWindow();
+        settings->showMinimized();
+        rig.app->commands().settings()->trigger();
+        QVERIFY(!settings->isMinimized());
+        QTRY_VERIFY(settings->isActiveWindow());
+        QVERIFY(rig.settled());
+    }
+
     // Last: it runs the application's event loop until the program quits.
     void closingTheLastWindowQuitsWithoutATrayIcon() {
         AppRig rig;

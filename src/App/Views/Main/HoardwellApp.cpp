@@ -11,10 +11,19 @@
 #include "App/Views/Main/MainWindow.h"
 #include "App/Views/MenuBar/MenuBarExtra.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/HttpClient.h"
 
 namespace hoardwell {
 
 namespace {
+
+void bringForward(QWidget* window) {
+    // show() and raise() leave a minimised window minimised; a maximised one stays maximised.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 AppServices desktopServices() {
     AppServices services;
@@ -33,6 +42,9 @@ HoardwellApp::HoardwellApp(AppEnvironment environment, AppServices services)
     // Closing the last window quits only when no tray icon keeps the program reachable.
     QApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &HoardwellApp::lastWindowClosed);
+    // The process waits for its background work at exit; a download must not hold it for
+    // its idle limit.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { abortAllHttpTransfers(); });
 }
 
 HoardwellApp::~HoardwellApp() {
@@ -61,9 +73,7 @@ void HoardwellApp::openMainWindow() {
         mainWindow_ = window;
         window->show();
     }
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    bringForward(mainWindow_);
 }
 
 void HoardwellApp::openSettings() {
@@ -72,9 +82,7 @@ void HoardwellApp::openSettings() {
         new ThemeScope(settingsWindow_, *model_);
         commands_->attachShortcuts(settingsWindow_);
     }
-    settingsWindow_->show();
-    settingsWindow_->raise();
-    settingsWindow_->activateWindow();
+    bringForward(settingsWindow_);
 }
 
 void HoardwellApp::addMenuBarExtra() {

@@ -56,8 +56,9 @@ void MenuBarExtra::perform(MenuBarEntry::Command command) {
 }
 
 void MenuBarExtra::showVisibility() {
-    // Without a tray host the icon stays hidden and nothing is said about it.
-    tray_->setVisible(model_.showMenuBarExtra() && QSystemTrayIcon::isSystemTrayAvailable());
+    // Asked for regardless of a tray host: Qt puts the icon into a host that starts later,
+    // and into the next one when it goes away, and nothing is said while there is none.
+    tray_->setVisible(model_.showMenuBarExtra());
 }
 
 void MenuBarExtra::showIcon() {

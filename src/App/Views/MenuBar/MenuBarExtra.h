@@ -13,8 +13,8 @@ namespace hoardwell {
 
 class AppModel;
 
-// The tray icon with its glance menu. Shown while the model says so and a tray host exists;
-// without a host the program runs without it and says nothing.
+// The tray icon with its glance menu. Shown while the model says so and a tray host exists,
+// also one that starts later; without a host the program runs without it and says nothing.
 class MenuBarExtra : public QObject {
     Q_OBJECT
 public:
