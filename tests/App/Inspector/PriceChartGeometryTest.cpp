@@ -81,12 +81,13 @@ private slots:
         QCOMPARE(chart.yFor(15), plot.center().y());
         QCOMPARE(chart.market().points[0].y(), plot.bottom() - plot.height() / 3);
         // The gold labels and the title stand beside the plot, inside the chart.
+        QCOMPARE(chart.yTitle().text, QStringLiteral("gold"));
+        QVERIFY(chart.bounds().contains(chart.yTitle().rect));
         for (const auto& tick : chart.yTicks()) {
             QVERIFY(tick.label.rect.left() > plot.right());
             QVERIFY(chart.bounds().contains(tick.label.rect));
+            QVERIFY2(!tick.label.rect.intersects(chart.yTitle().rect), qPrintable(tick.label.text));
         }
-        QCOMPARE(chart.yTitle().text, QStringLiteral("gold"));
-        QVERIFY(chart.bounds().contains(chart.yTitle().rect));
     }
 
     void theDateAxisCoversThePointsWithDayTicks() {

@@ -71,9 +71,10 @@ PriceChartGeometry::PriceChartGeometry(const std::vector<HistoryPoint>& history,
       raidDate_(raidDate) {
     const QFontMetricsF axis(axisFont_);
     const QFontMetricsF callout(calloutFont_);
-    // Above the plot a row for the "Raids" label and the axis title; below it the date labels
-    // and the legend.
-    const double top = callout.height() + gap;
+    // Above the plot a row for the "Raids" label and the axis title, which also clears the
+    // half of the top gold label that stands above the plot; below it the date labels and the
+    // legend.
+    const double top = std::max(callout.height() + gap, axis.height() * 1.5);
     const double bottom = bounds_.height() - (axis.height() + gap) - (axis.height() + 2 * gap);
     plot_ = QRectF(0, top, bounds_.width(), std::max(1.0, bottom - top));
     placeRanges(history);
@@ -132,7 +133,10 @@ void PriceChartGeometry::placePlot() {
         tick.position = std::round(yFor(value)) + 0.5;
         tick.label = label(axisFont_, tick.label.text, QPointF(labelLeft, tick.position - axis.height() / 2));
     }
-    yTitle_ = label(axisFont_, yTitleText, QPointF(labelLeft, plot_.top() - gap - axis.height()));
+    // The title stands on top of the column, above the highest gold label.
+    double titleBottom = plot_.top() - gap;
+    for (const Tick& tick : yTicks_) titleBottom = std::min(titleBottom, tick.label.rect.top());
+    yTitle_ = label(axisFont_, yTitleText, QPointF(labelLeft, titleBottom - axis.height()));
 }
 
 // The finest step whose labels all fit side by side: days apart for short ranges, whole
