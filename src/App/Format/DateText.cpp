@@ -18,10 +18,15 @@ QString relativeTextEitherWay(Date moment, Date now) {
     return qtText(relativeDateText(moment, now, QLocale().name().toStdString()));
 }
 
+QLocale dateTimeLocale() {
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QStringLiteral("en_US_POSIX")) : locale;
+}
+
 QString timeOfDayText(Date moment) {
     const std::optional<int64_t> milliseconds = checkedInt64(std::floor(moment.secondsSince1970 * 1000));
     if (!milliseconds) return {};
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(*milliseconds).time(), QLocale::ShortFormat);
+    return dateTimeLocale().toString(QDateTime::fromMSecsSinceEpoch(*milliseconds).time(), QLocale::ShortFormat);
 }
 
 }  // namespace hoardwell

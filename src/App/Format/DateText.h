@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include "Platform/Date.h"
@@ -14,7 +15,11 @@ QString relativeText(Date moment);
 // The same wording in both directions, for moments still to come ("in 42 minutes").
 QString relativeTextEitherWay(Date moment, Date now);
 
-// The time of day in the user's locale's short time format, without the date ("14:05").
+// The user's locale for wording dates and times: C and POSIX read as en_US_POSIX, as the
+// relative dates do, rather than Qt's C format with seconds ("14:05:00").
+QLocale dateTimeLocale();
+
+// The time of day in the short time format of dateTimeLocale(), without the date ("14:05").
 QString timeOfDayText(Date moment);
 
 }  // namespace hoardwell

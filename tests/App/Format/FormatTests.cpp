@@ -216,14 +216,25 @@ private slots:
         QCOMPARE(minutes, QStringLiteral("5 minutes ago"));
     }
 
+    // C and POSIX word times like en_US_POSIX, as the relative dates do: no seconds.
+    void timeOfDayInTheLocalesShortForm_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << QLocale::c() << "1:05 PM";
+        QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << "1:05 PM";
+        QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << "1:05 PM";
+        QTest::newRow("en_GB") << QLocale(QStringLiteral("en_GB")) << "13:05";
+    }
     void timeOfDayInTheLocalesShortForm() {
-        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
-        const QString british = timeOfDayText(fixedNow.adding(5 * 60));
-        QLocale::setDefault(QLocale::c());
-        const QString posix = timeOfDayText(fixedNow.adding(5 * 60));
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        const QString shown = timeOfDayText(fixedNow.adding(5 * 60 + 7));
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        QCOMPARE(british, QStringLiteral("13:05"));
-        QCOMPARE(posix, QStringLiteral("13:05:00"));
+        QCOMPARE(shown, text);
+    }
+
+    void timeOfDayOfAnUnrepresentableMomentIsEmpty() {
         QCOMPARE(timeOfDayText(Date{std::nan("")}), QString());
         QCOMPARE(timeOfDayText(Date{1e30}), QString());
     }

@@ -153,8 +153,11 @@ void sortedScenes(Shot& shot) {
     shot.save(&window.root, QStringLiteral("items-sell-by-trend"));
 }
 
+// Where the raid date falls against an item's price history.
+enum class RaidDate { insideHistory, demoDefault, yearAhead };
+
 // One item's inspector with a history that has gaps in both series, and the raid date.
-void inspectorScene(Shot& shot, bool raidInside, const QString& name) {
+void inspectorScene(Shot& shot, RaidDate raidDate, const QString& name) {
     auto model = sceneModel(shot);
     auto demo = demoSnapshot(shot, {});
     auto changed = std::make_shared<InventorySnapshot>(*demo);
@@ -169,8 +172,10 @@ void inspectorScene(Shot& shot, bool raidInside, const QString& name) {
     history[2].market.reset();
     history[3].market.reset();
     history[history.size() - 3].minBuyout.reset();
-    // Inside: a few days before the last point; otherwise the default raid date after it.
-    if (raidInside) changed->raidDate = history[history.size() - 4].date.adding(43200);
+    // Inside: a few days before the last point; a year after it; or the default raid date,
+    // days after it.
+    if (raidDate == RaidDate::insideHistory) changed->raidDate = history[history.size() - 4].date.adding(43200);
+    if (raidDate == RaidDate::yearAhead) changed->raidDate = history.back().date.adding(365 * 86400.0);
 
     QWidget root;
     Theme::installOn(&root, Theme::horde());
@@ -192,10 +197,13 @@ const SceneRegistration sellList(QStringLiteral("items-sell"), [](Shot& shot) {
 const SceneRegistration emptyStates(QStringLiteral("items-empty"), emptyScenes);
 const SceneRegistration sortedTables(QStringLiteral("items-sorted"), sortedScenes);
 const SceneRegistration raidInside(QStringLiteral("inspector-raid-inside"), [](Shot& shot) {
-    inspectorScene(shot, true, QStringLiteral("inspector-raid-inside"));
+    inspectorScene(shot, RaidDate::insideHistory, QStringLiteral("inspector-raid-inside"));
 });
 const SceneRegistration raidAfter(QStringLiteral("inspector-raid-after"), [](Shot& shot) {
-    inspectorScene(shot, false, QStringLiteral("inspector-raid-after"));
+    inspectorScene(shot, RaidDate::demoDefault, QStringLiteral("inspector-raid-after"));
+});
+const SceneRegistration raidYearAhead(QStringLiteral("inspector-raid-year-ahead"), [](Shot& shot) {
+    inspectorScene(shot, RaidDate::yearAhead, QStringLiteral("inspector-raid-year-ahead"));
 });
 
 }  // namespace

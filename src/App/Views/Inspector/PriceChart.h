@@ -25,8 +25,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRectF plotArea() const;
-
     std::vector<HistoryPoint> history_;
     std::optional<Date> raidDate_;
 };
