@@ -3,10 +3,12 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
+#include "App/Views/Settings/GroupedForm.h"
 #include "App/Views/Settings/SettingsWindow.h"
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "App/Support/DemoModel.h"
@@ -43,6 +45,30 @@ std::optional<Date> writtenRaidDate(const DemoModel& demo) {
 
 // A switch takes clicks on its box and label only, not on the rest of its row.
 void toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+// Every section's rules lie in the gaps between its visible rows, one in each gap: none
+// crosses a row that shows, none dangles past the last one or above the first.
+void checkRules(QWidget& window, const char* when) {
+    QApplication::processEvents();
+    for (const FormSection* section : window.findChildren<FormSection*>()) {
+        const QLayout* rows = section->card()->layout();
+        QList<QRect> shown;
+        for (int index = 0; index < rows->count(); ++index) {
+            const QWidget* row = rows->itemAt(index)->widget();
+            if (row && !row->isHidden()) shown << row->geometry();
+        }
+        const QList<int> rules = section->rulePositions();
+        QStringList at;
+        for (int rule : rules) at << QString::number(rule);
+        const QString where =
+            QStringLiteral("%1, section %2, rules at %3").arg(QString::fromUtf8(when), section->header(), at.join(u' '));
+        QVERIFY2(rules.size() == shown.size() - 1, qPrintable(where + QStringLiteral(": one rule per gap")));
+        for (int gap = 0; gap < rules.size(); ++gap) {
+            QVERIFY2(shown[gap].bottom() < rules[gap] && rules[gap] < shown[gap + 1].top(),
+                     qPrintable(where + QStringLiteral(": rule at %1 outside its gap").arg(rules[gap])));
+        }
+    }
+}
 
 Date localMidnight(QDate day) { return Date::fromSeconds(double(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch())); }
 
@@ -98,6 +124,38 @@ private slots:
         QCOMPARE(pinned.count(), 0);
         QCOMPARE(fileBytes(demo.model().settingsFile()), settingsBefore);
         QCOMPARE(find<QComboBox>(window, "settings.auctionHouse")->currentIndex(), 0);
+    }
+
+    void rulesSitOnlyBetweenVisibleRows() {
+        DemoModel demo("SettingsEndToEnd-rules");
+        demo.load();
+        SettingsWindow window(demo.model());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        checkRules(window, "fresh");
+        if (QTest::currentTestFailed()) return;
+
+        demo.model().setPinnedSet(demo.model().market()->houses.usableSets().back().set);
+        QTRY_VERIFY_WITH_TIMEOUT(!demo.model().isFetchingPrices(), 30000);
+        checkRules(window, "pinned set");
+        if (QTest::currentTestFailed()) return;
+
+        demo.model().setRegion("us");
+        QTRY_VERIFY_WITH_TIMEOUT(!demo.model().isFetchingPrices(), 30000);
+        QTRY_VERIFY(find<QLabel>(window, "settings.tsmMissing")->isVisibleTo(&window));
+        checkRules(window, "region change");
+        if (QTest::currentTestFailed()) return;
+
+        toggle(find<QCheckBox>(window, "settings.raidSwitch"));
+        QVERIFY(!demo.model().raidDate());
+        checkRules(window, "raids off");
+        if (QTest::currentTestFailed()) return;
+
+        SettingsWindow fresh(demo.model());
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        checkRules(fresh, "fresh after all that");
+        if (QTest::currentTestFailed()) return;
     }
 
     void raidDateAndMenuBarSwitchReachTheSettingsFileAndTheSnapshot() {

@@ -4,6 +4,9 @@
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -95,6 +98,43 @@ private slots:
         QVERIFY(label->text().endsWith(QStringLiteral("/SavedVariables")));
         QCOMPARE(label->toolTip(), deep + deep);
         for (const QString& line : lines) QVERIFY(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width());
+    }
+
+    void copyingThePathGivesTheWholePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("two lines") << QStringLiteral(
+            "/home/player/.wine/drive_c/Program Files (x86)/World of Warcraft/_retail_/WTF/Account/ME/SavedVariables");
+        const QString deep = QStringLiteral("/home/player/.wine/drive_c/Program Files (x86)/World of Warcraft/_retail_/WTF/"
+                                            "Account/A_VERY_LONG_ACCOUNT_NAME_THAT_GOES_ON/SavedVariables");
+        QTest::newRow("shortened") << deep + deep;
+    }
+
+    void copyingThePathGivesTheWholePath() {
+        QFETCH(QString, path);
+        model_->choose(path.toStdString());
+        auto* label = find<PathLabel>(*window_, "settings.folderPath");
+        QVERIFY(label->text() != path);  // shown broken or shortened
+
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("something else"));
+        label->setFocus();
+        label->setSelection(0, int(label->text().size()));
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), path);
+
+        clipboard->setText(QStringLiteral("something else"));
+        label->setSelection(3, 40);
+        // The label's own context menu: choose "Copy" in it once it is open.
+        QTimer::singleShot(0, this, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                if (action->text().remove(u'&').startsWith(QStringLiteral("Copy"))) action->trigger();
+            menu->close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, label->rect().center(), label->mapToGlobal(label->rect().center()));
+        QApplication::sendEvent(label, &menuEvent);
+        QCOMPARE(clipboard->text(), path);
     }
 
     void choosingTheRegionInUseWritesNothing() {

@@ -1,2 +1,3 @@
 app_qtest(Settings/SettingsWindowTests)
 app_qtest(Settings/SettingsEndToEndTests)
+app_qtest(Settings/ControlWheelTests)

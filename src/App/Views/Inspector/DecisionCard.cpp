@@ -10,6 +10,7 @@
 #include "App/Format/DecisionLook.h"
 #include "App/Format/QtText.h"
 #include "App/Theme/Theme.h"
+#include "App/Views/Shared/WheelGuard.h"
 
 namespace hoardwell {
 
@@ -58,6 +59,7 @@ DecisionCard::DecisionCard(QWidget* parent)
     pickerLayout->addWidget(pickerLabel);
     pickerLayout->addWidget(picker_, 1);
     picker_->setObjectName(QStringLiteral("inspector.override"));
+    WheelGuard::install(picker_);
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(8);
     picker_->addItem(QStringLiteral("Let the app decide"));

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "App/Theme/Theme.h"
 
@@ -34,14 +35,8 @@ protected:
         painter.fillPath(shape, theme.paper.color());
         painter.setPen(QPen(theme.rule.color(), 1));
         painter.drawPath(shape);
-        // Thin rules between rows.
-        const auto* column = layout();
-        for (int index = 1; column && index < column->count(); ++index) {
-            const QRect row = column->itemAt(index)->geometry();
-            if (row.isEmpty()) continue;
-            const int y = row.top() - column->spacing() / 2 - 1;
+        for (int y : static_cast<const FormSection*>(parentWidget())->rulePositions())
             painter.drawLine(QPointF(12, y + 0.5), QPointF(width() - 12, y + 0.5));
-        }
     }
 };
 
@@ -67,6 +62,20 @@ QFont FormSection::calloutFont(const QFont& base) {
     QFont callout = base;
     if (callout.pointSizeF() > 0) callout.setPointSizeF(callout.pointSizeF() - 1);
     return callout;
+}
+
+QList<int> FormSection::rulePositions() const {
+    // A hidden row keeps the rectangle it had when it last showed: only visible rows count.
+    QList<int> rules;
+    std::optional<int> previousBottom;
+    for (int index = 0; index < rows_->count(); ++index) {
+        QLayoutItem* item = rows_->itemAt(index);
+        if (item->isEmpty()) continue;
+        const QRect row = item->geometry();
+        if (previousBottom) rules << (*previousBottom + 1 + row.top()) / 2;
+        previousBottom = row.bottom();
+    }
+    return rules;
 }
 
 void FormSection::addRow(QWidget* content, Qt::Alignment alignment) { rows_->addWidget(content, 0, alignment); }

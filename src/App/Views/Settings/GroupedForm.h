@@ -25,6 +25,12 @@ public:
     // The smaller font of notes, links and paths.
     static QFont calloutFont(const QFont& base);
 
+    QString header() const { return header_->text(); }
+    // The rounded card that holds the rows.
+    QWidget* card() const { return card_; }
+    // Where the card draws its thin rules between rows, as y in the card.
+    QList<int> rulePositions() const;
+
 protected:
     void changeEvent(QEvent* event) override;
 

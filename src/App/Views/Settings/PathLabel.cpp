@@ -1,6 +1,11 @@
 #include "App/Views/Settings/PathLabel.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 
 namespace hoardwell {
 
@@ -32,6 +37,31 @@ QSize PathLabel::sizeHint() const {
 void PathLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     layOut();
+}
+
+void PathLabel::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        if (hasSelectedText()) QGuiApplication::clipboard()->setText(path_);
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void PathLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    // The window system's selection buffer gets the whole path as well.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelectedText() && clipboard->supportsSelection()) clipboard->setText(path_, QClipboard::Selection);
+}
+
+void PathLabel::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"), this, [this] { QGuiApplication::clipboard()->setText(path_); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(hasSelectedText());
+    menu.addAction(QStringLiteral("Select All"), this, [this] { setSelection(0, int(text().size())); });
+    menu.exec(event->globalPos());
 }
 
 void PathLabel::layOut() {

@@ -5,7 +5,8 @@
 namespace hoardwell {
 
 // A file path shown on at most two lines, broken anywhere (paths have no spaces to wrap at)
-// and shortened in the middle when longer; selectable, with the whole path as tooltip.
+// and shortened in the middle when longer; selectable, with the whole path as tooltip. Any
+// copy of a selection gives the whole path, never the shown lines.
 class PathLabel : public QLabel {
     Q_OBJECT
 public:
@@ -19,6 +20,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void layOut();

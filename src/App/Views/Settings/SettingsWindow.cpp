@@ -20,6 +20,7 @@
 #include "App/Views/Settings/GroupedForm.h"
 #include "App/Views/Settings/PathLabel.h"
 #include "App/Views/Shared/WebLink.h"
+#include "App/Views/Shared/WheelGuard.h"
 #include "App/Views/Settings/SettingsTexts.h"
 #include "InventoryCore/Market/MarketClient.h"
 #include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"
@@ -150,6 +151,7 @@ FormSection* SettingsWindow::pricesSection() {
 
     regionPicker_ = new QComboBox;
     regionPicker_->setObjectName(QStringLiteral("settings.region"));
+    WheelGuard::install(regionPicker_);
     for (const auto& [code, name] : AppModel::regions) regionPicker_->addItem(QString::fromUtf8(name), QString::fromUtf8(code));
     connect(regionPicker_, &QComboBox::activated, this,
             [this](int row) { model_.setRegion(regionPicker_->itemData(row).toString().toStdString()); });
@@ -157,6 +159,7 @@ FormSection* SettingsWindow::pricesSection() {
 
     housePicker_ = new QComboBox;
     housePicker_->setObjectName(QStringLiteral("settings.auctionHouse"));
+    WheelGuard::install(housePicker_);
     housePicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     housePicker_->setMaximumWidth(300);
     connect(housePicker_, &QComboBox::activated, this, [this](int row) {
@@ -212,6 +215,9 @@ FormSection* SettingsWindow::raidsSection() {
     raidDatePicker_ = new QDateEdit;
     raidDatePicker_->setObjectName(QStringLiteral("settings.raidDate"));
     raidDatePicker_->setCalendarPopup(true);
+    WheelGuard::install(raidDatePicker_);
+    // A typed date reaches the model once, when complete; steps and the calendar at once.
+    raidDatePicker_->setKeyboardTracking(false);
     // The locale's short date, with the year in full.
     QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     if (!dateFormat.contains(QLatin1String("yyyy"))) dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
