@@ -14,7 +14,9 @@ std::filesystem::path infoPlistPath(const std::filesystem::path& bundle) {
 }
 
 std::optional<BundleInfo> BundleInfo::load(const std::filesystem::path& bundle) {
-    auto bytes = readFileIfPresent(infoPlistPath(bundle));
+    // Far above any information dictionary; a FIFO or device in its place is no bundle.
+    constexpr size_t maxInfoBytes = size_t{16} << 20;
+    auto bytes = readRegularFileIfPresent(infoPlistPath(bundle), maxInfoBytes);
     if (!bytes) return std::nullopt;
     return parse(*bytes);
 }

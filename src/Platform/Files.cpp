@@ -65,8 +65,7 @@ std::string readFile(const std::filesystem::path& path) {
 namespace {
 
 RefusedFileError tooLarge(const std::filesystem::path& path, size_t maxBytes) {
-    return RefusedFileError(path.string() + " is larger than " + integerText(static_cast<int64_t>(maxBytes >> 20)) +
-                            " MiB");
+    return RefusedFileError(path, "larger than " + byteLimitText(maxBytes));
 }
 
 // Opened without blocking and checked before anything is read.
@@ -75,7 +74,7 @@ FileDescriptor openRegularFile(const std::filesystem::path& path, size_t maxByte
     if (file.get() < 0) throwErrno(path.string());
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) throwErrno(path.string());
-    if (!S_ISREG(info.st_mode)) throw RefusedFileError(path.string() + " is not a regular file");
+    if (!S_ISREG(info.st_mode)) throw RefusedFileError(path, "not a regular file");
     if (static_cast<uintmax_t>(info.st_size) > maxBytes) throw tooLarge(path, maxBytes);
     size = static_cast<size_t>(info.st_size);
     return FileDescriptor(file.release());
@@ -163,6 +162,22 @@ FileBytes::FileBytes(FileBytes&& other) noexcept
 
 FileBytes::~FileBytes() {
     if (mapping_ != nullptr) ::munmap(mapping_, mappingSize_);
+}
+
+std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes) {
+    size_t size = 0;
+    const FileDescriptor file = openRegularFile(path, maxBytes, size);
+    return readOpenedFile(file, size, path, maxBytes, 0);
+}
+
+std::optional<std::string> readRegularFileIfPresent(const std::filesystem::path& path, size_t maxBytes) {
+    try {
+        return readRegularFile(path, maxBytes);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    } catch (const RefusedFileError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) {

@@ -12,11 +12,18 @@ namespace hoardwell {
 // The whole file as bytes; throws std::system_error naming the failure.
 std::string readFile(const std::filesystem::path& path);
 
-// A file FileBytes and RegularFileReader refuse: not a regular file, or larger than the
-// caller allows.
+// A file FileBytes, RegularFileReader and readRegularFile refuse: not a regular file, or
+// larger than the caller allows. The text names the path; the reason does not.
 class RefusedFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    RefusedFileError(const std::filesystem::path& path, std::string reason)
+        : std::runtime_error(path.string() + " is " + reason), reason_(std::move(reason)) {}
+
+    // "not a regular file", or "larger than " and the limit ("1024 MiB", "1000 bytes").
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The bytes of a regular file of at most `maxBytes`, followed in memory by `padding`
@@ -66,6 +73,14 @@ private:
     size_t total_ = 0;
     int fd_;
 };
+
+// The whole of a regular file of at most `maxBytes`, opened and checked as FileBytes does, so
+// a FIFO, a device or a directory is refused at once rather than waited for or read without
+// end. Throws RefusedFileError or std::system_error.
+std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes);
+
+// As readRegularFile; nothing when the file cannot be read or is refused.
+std::optional<std::string> readRegularFileIfPresent(const std::filesystem::path& path, size_t maxBytes);
 
 // Nothing when the file cannot be read.
 std::optional<std::string> readFileIfPresent(const std::filesystem::path& path);

@@ -101,6 +101,15 @@ std::string integerText(int64_t value) {
     return std::string(buffer, end);
 }
 
+std::string byteLimitText(uint64_t bytes) {
+    constexpr uint64_t mebibyte = uint64_t{1} << 20;
+    const bool wholeMebibytes = bytes > 0 && bytes % mebibyte == 0;
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, wholeMebibytes ? bytes / mebibyte : bytes);
+    (void)ec;
+    return std::string(buffer, end) + (wholeMebibytes ? " MiB" : " bytes");
+}
+
 std::string fixedText(double value, int decimals) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

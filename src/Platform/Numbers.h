@@ -35,6 +35,9 @@ std::string shortestText(double value);
 
 std::string integerText(int64_t value);
 
+// A size limit as the user reads it: whole mebibytes as "256 MiB", anything else in bytes.
+std::string byteLimitText(uint64_t bytes);
+
 // The value with exactly `decimals` digits after the point, rounded as C's printf "%.Nf"
 // rounds (the exact binary value, so 1.25 gives "1.2"), but never "-0": a negative value
 // that rounds to zero loses its sign. Not-a-number and infinities give "nan", "inf", "-inf".

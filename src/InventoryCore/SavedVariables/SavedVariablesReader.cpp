@@ -20,11 +20,13 @@ bool isPresent(const fs::path& path) {
     return fs::exists(path, ignored);
 }
 
-LuaFile parse(const fs::path& folder, const std::string& fileName) {
+LuaFile parse(const fs::path& folder, const std::string& fileName, size_t maxFileBytes) {
     try {
-        return LuaParser::parseFile(readFile(folder / fileName));
+        return LuaParser::parseFile(readRegularFile(folder / fileName, maxFileBytes));
     } catch (const LuaParseError& error) {
         throw SavedVariablesError::unreadable(fileName, error.what());
+    } catch (const RefusedFileError& error) {
+        throw SavedVariablesError::unreadable(fileName, error.reason());
     } catch (const std::system_error& error) {
         throw SavedVariablesError::unreadable(fileName, error.code().message());
     }
@@ -51,16 +53,16 @@ std::vector<fs::path> candidateFolders(const fs::path& root) {
     return candidates;
 }
 
-AccountData read(const fs::path& folder, Date now) {
+AccountData read(const fs::path& folder, Date now, size_t maxFileBytes) {
     if (!isPresent(folder / "Syndicator.lua")) throw SavedVariablesError::missingSyndicator(folder.string());
 
     AccountData account;
     account.folder = folder;
     account.readAt = now;
     {
-        LuaFile syndicator = parse(folder, "Syndicator.lua");
+        LuaFile syndicator = parse(folder, "Syndicator.lua", maxFileBytes);
         std::map<std::string, std::vector<Profession>> professionsByName;
-        if (isPresent(folder / "TradeSkillMaster.lua")) professionsByName = professions(parse(folder, "TradeSkillMaster.lua"));
+        if (isPresent(folder / "TradeSkillMaster.lua")) professionsByName = professions(parse(folder, "TradeSkillMaster.lua", maxFileBytes));
         account.characters = characters(syndicator);
         for (CharacterInventory& character : account.characters) {
             auto found = professionsByName.find(character.name);
@@ -68,7 +70,7 @@ AccountData read(const fs::path& folder, Date now) {
         }
     }
     if (isPresent(folder / "Auctionator.lua")) {
-        LuaFile auctionator = parse(folder, "Auctionator.lua");
+        LuaFile auctionator = parse(folder, "Auctionator.lua", maxFileBytes);
         try {
             account.ownScans = ownScans(auctionator);
         } catch (const CBORError& error) {

@@ -26,8 +26,12 @@ inline constexpr std::array<std::string_view, 3> watchedFiles{"Syndicator.lua", 
 // and then account name. Unreadable folders contribute nothing.
 std::vector<std::filesystem::path> candidateFolders(const std::filesystem::path& root);
 
-// Throws SavedVariablesError; a failed read gives nothing at all.
-AccountData read(const std::filesystem::path& folder, Date now);
+// The largest addon file read: far above the tens of MB real SavedVariables reach.
+inline constexpr size_t maxAddonFileBytes = size_t{1} << 30;
+
+// Throws SavedVariablesError; a failed read gives nothing at all. Only regular files of at
+// most `maxFileBytes` are read: a FIFO, a device, a directory or a larger file is unreadable.
+AccountData read(const std::filesystem::path& folder, Date now, size_t maxFileBytes = maxAddonFileBytes);
 
 // The steps of a read, each on a parsed file.
 std::vector<CharacterInventory> characters(const LuaFile& syndicator);

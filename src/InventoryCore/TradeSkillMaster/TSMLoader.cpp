@@ -1,5 +1,6 @@
 #include "InventoryCore/TradeSkillMaster/TSMLoader.h"
 
+#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/TradeSkillMaster/AppDataReader.h"
 #include "InventoryCore/TradeSkillMaster/TradeSkillMaster.h"
 #include "Platform/Files.h"
@@ -11,7 +12,7 @@ std::optional<TSMPrices> load(const TSMClient& client, const std::filesystem::pa
                               const std::string& region, const std::optional<std::string>& realm,
                               const std::string& faction) {
     try {
-        auto text = readFileIfPresent(TradeSkillMaster::appDataURL(savedVariables));
+        auto text = readRegularFileIfPresent(TradeSkillMaster::appDataURL(savedVariables), SavedVariablesReader::maxAddonFileBytes);
         if (text && isValidUTF8(*text)) {
             if (auto prices = TradeSkillMaster::parseAppData(*text, realm, faction, region)) return prices;
         }

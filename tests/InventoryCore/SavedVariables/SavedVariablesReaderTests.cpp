@@ -99,7 +99,7 @@ TEST(SavedVariablesReader, ABrokenFileFailsTheWholeRead) {
 
     SavedVariablesFolder folder;
     fs::create_directory(folder.root.path / "Syndicator.lua");
-    EXPECT_EQ(readFailure(folder.root.path), "Syndicator.lua could not be read: Is a directory");
+    EXPECT_EQ(readFailure(folder.root.path), "Syndicator.lua could not be read: not a regular file");
 }
 
 TEST(SavedVariablesReader, EmptyOrForeignSyndicatorGivesNoCharacters) {
