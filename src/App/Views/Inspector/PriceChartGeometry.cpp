@@ -180,7 +180,6 @@ std::vector<PriceChartGeometry::Tick> PriceChartGeometry::xTicksEveryYears(long 
 // Places the date labels beside their ticks (the last one pulled back inside the chart)
 // and tells whether every one is whole and clear of its neighbours.
 bool PriceChartGeometry::labelsFit(std::vector<Tick>& ticks) const {
-    const QFontMetricsF axis(axisFont_);
     const double top = plot_.bottom() + gap;
     for (Tick& tick : ticks) {
         tick.position = std::round(tick.position) + 0.5;
