@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "App/Format/QtText.h"
 #include "InventoryCore/Valuation/Money.h"
@@ -54,7 +55,9 @@ QString goldText(double value, double step) {
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-Date newYear(long long year) { return Date::fromSeconds(static_cast<double>(daysFromCivil(year, 1, 1)) * secondsPerDay); }
+Date newYear(long long year) {
+    return Date::fromSeconds(static_cast<double>(daysFromCivil(year, 1, 1)) * secondsPerDay);
+}
 
 long long roundedUpToMultiple(long long value, long long step) {
     const long long remainder = ((value % step) + step) % step;
@@ -78,8 +81,7 @@ PriceChartGeometry::PriceChartGeometry(const std::vector<HistoryPoint>& history,
     const double bottom = bounds_.height() - (axis.height() + gap) - (axis.height() + 2 * gap);
     plot_ = QRectF(0, top, bounds_.width(), std::max(1.0, bottom - top));
     placeRanges(history);
-    placeYTicks();
-    placePlot();
+    placeGoldAxis();
     placeXTicks();
     placeSeries(history);
     placeRule(history);
@@ -113,29 +115,27 @@ void PriceChartGeometry::placeRanges(const std::vector<HistoryPoint>& history) {
     yMaximum_ = std::max(yMinimum_ + step, std::ceil(highest / step) * step);
 }
 
-void PriceChartGeometry::placeYTicks() {
+// The gold labels and the axis title share one column on the trailing side of the plot.
+void PriceChartGeometry::placeGoldAxis() {
+    const QFontMetricsF axis(axisFont_);
     const double intervals = std::max(2.0, std::floor(plot_.height() / pixelsPerYTick));
     const double step = niceStep((yMaximum_ - yMinimum_) / intervals);
-    for (double tick = yMinimum_; tick <= yMaximum_ + step / 1000; tick += step)
-        yTicks_.push_back(Tick{tick, Label{goldText(tick, step), {}}});
-}
-
-// The gold labels and the axis title share one column on the trailing side.
-void PriceChartGeometry::placePlot() {
-    const QFontMetricsF axis(axisFont_);
+    std::vector<std::pair<double, QString>> golds;
     double columnWidth = axis.horizontalAdvance(yTitleText);
-    for (const Tick& tick : yTicks_) columnWidth = std::max(columnWidth, axis.horizontalAdvance(tick.label.text));
+    for (double tick = yMinimum_; tick <= yMaximum_ + step / 1000; tick += step) {
+        golds.emplace_back(tick, goldText(tick, step));
+        columnWidth = std::max(columnWidth, axis.horizontalAdvance(golds.back().second));
+    }
     plot_.setRight(std::max(plot_.left() + 1, bounds_.right() - columnWidth - 2 * gap));
 
     const double labelLeft = plot_.right() + gap;
-    for (Tick& tick : yTicks_) {
-        const double value = tick.position;
-        tick.position = std::round(yFor(value)) + 0.5;
-        tick.label = label(axisFont_, tick.label.text, QPointF(labelLeft, tick.position - axis.height() / 2));
-    }
     // The title stands on top of the column, above the highest gold label.
     double titleBottom = plot_.top() - gap;
-    for (const Tick& tick : yTicks_) titleBottom = std::min(titleBottom, tick.label.rect.top());
+    for (const auto& [value, text] : golds) {
+        const double y = std::round(yFor(value)) + 0.5;
+        yTicks_.push_back(Tick{y, label(axisFont_, text, QPointF(labelLeft, y - axis.height() / 2))});
+        titleBottom = std::min(titleBottom, yTicks_.back().label.rect.top());
+    }
     yTitle_ = label(axisFont_, yTitleText, QPointF(labelLeft, titleBottom - axis.height()));
 }
 
@@ -180,7 +180,6 @@ std::vector<PriceChartGeometry::Tick> PriceChartGeometry::xTicksEveryYears(long 
 // Places the date labels beside their ticks (the last one pulled back inside the chart)
 // and tells whether every one is whole and clear of its neighbours.
 bool PriceChartGeometry::labelsFit(std::vector<Tick>& ticks) const {
-    const QFontMetricsF axis(axisFont_);
     const double top = plot_.bottom() + gap;
     for (Tick& tick : ticks) {
         tick.position = std::round(tick.position) + 0.5;
@@ -208,8 +207,8 @@ void PriceChartGeometry::placeSeries(const std::vector<HistoryPoint>& history) {
     }
     for (Series* series : {&market_, &lowestBuyout_})
         if (series->points.size() == 1) {
-            const QPointF centre = series->points.front();
-            series->mark = QRectF(centre.x() - markDiameter / 2, centre.y() - markDiameter / 2, markDiameter, markDiameter);
+            series->mark = QRectF(0, 0, markDiameter, markDiameter);
+            series->mark->moveCenter(series->points.front());
         }
 }
 

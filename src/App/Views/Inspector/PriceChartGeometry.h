@@ -69,8 +69,7 @@ public:
 
 private:
     void placeRanges(const std::vector<HistoryPoint>& history);
-    void placeYTicks();
-    void placePlot();
+    void placeGoldAxis();
     void placeXTicks();
     std::vector<Tick> xTicksEvery(double daysApart) const;
     std::vector<Tick> xTicksEveryYears(long long yearsApart) const;
