@@ -135,14 +135,18 @@ private slots:
         checkRules(window, "fresh");
         if (QTest::currentTestFailed()) return;
 
+        // Each choice's refresh starts on the next turn of the event loop: wait for it to end.
+        QSignalSpy fetching(&demo.model(), &AppModel::isFetchingPricesChanged);
         demo.model().setPinnedSet(demo.model().market()->houses.usableSets().back().set);
-        QTRY_VERIFY_WITH_TIMEOUT(!demo.model().isFetchingPrices(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(fetching.count() >= 2 && !demo.model().isFetchingPrices(), 30000);
         checkRules(window, "pinned set");
         if (QTest::currentTestFailed()) return;
 
+        // Offline, the other region has no market: its rows are hidden.
+        fetching.clear();
         demo.model().setRegion("us");
-        QTRY_VERIFY_WITH_TIMEOUT(!demo.model().isFetchingPrices(), 30000);
-        QTRY_VERIFY(find<QLabel>(window, "settings.tsmMissing")->isVisibleTo(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(fetching.count() >= 2 && !demo.model().isFetchingPrices(), 30000);
+        QVERIFY(!find<QLabel>(window, "settings.detectionNote")->isVisibleTo(&window));
         checkRules(window, "region change");
         if (QTest::currentTestFailed()) return;
 
