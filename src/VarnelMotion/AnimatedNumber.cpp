@@ -1,6 +1,7 @@
 #include "VarnelMotion/AnimatedNumber.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 
 #include "VarnelMotion/MotionTimeline.h"
 #include "VarnelMotion/ReduceMotion.h"
@@ -32,6 +33,11 @@ void AnimatedNumber::setValue(double value) {
     present();
 }
 
+void AnimatedNumber::setElided(bool elided) {
+    elided_ = elided;
+    update();
+}
+
 double AnimatedNumber::displayedNumber() const {
     if (ReduceMotion::shared().isOn()) return value_;
     if (!shown_) return 0;
@@ -50,6 +56,17 @@ void AnimatedNumber::showEvent(QShowEvent* event) {
         countTo(value_);
         present();
     }
+}
+
+void AnimatedNumber::paintEvent(QPaintEvent* event) {
+    if (!elided_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 void AnimatedNumber::countTo(double target) {

@@ -28,6 +28,8 @@ public:
 
     double value() const { return value_; }
     void setValue(double value);
+    // A number wider than its place ends in "…" instead of being cut off.
+    void setElided(bool elided);
 
     // The number on screen now.
     double displayedNumber() const;
@@ -37,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void countTo(double target);
@@ -49,6 +52,7 @@ private:
     std::optional<double> shown_{};
     double countFrom_ = 0;
     double opacityFrom_ = 0;
+    bool elided_ = false;
     MotionTimeline* timeline_;
     QGraphicsOpacityEffect* fadeEffect_;
 };

@@ -10,6 +10,7 @@
 #include "App/Views/Overview/CharactersCard.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "App/Views/Overview/PriceSourceCard.h"
+#include "App/Views/Overview/TileFlowLayout.h"
 #include "App/Views/Overview/ValueTile.h"
 #include "App/Views/Overview/WarningsCard.h"
 
@@ -17,19 +18,24 @@ namespace hoardwell {
 
 namespace {
 constexpr int columnMaximum = 980;
+constexpr int fontPixels = 14;
 }
 
 OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
     setObjectName(QStringLiteral("overview"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Where the pane is narrower than the cards can be, the rest is scrolled to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* backdrop = new ThemeBackdrop(false);
     auto* outer = new QHBoxLayout(backdrop);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
     column->setMaximumWidth(columnMaximum);
+    QFont font = column->font();
+    font.setPixelSize(fontPixels);
+    column->setFont(font);
     // The column fills the width up to its maximum; the rest stays to its right.
     outer->addWidget(column, 1);
     outer->addStretch(0);
@@ -39,15 +45,14 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(paren
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(16);
 
-    auto* tileRow = new QHBoxLayout;
-    tileRow->setSpacing(12);
+    auto* tileRow = new TileFlowLayout(12);
     tiles_ = {new ValueTile(QStringLiteral("Gold"), QStringLiteral("overview.gold")),
               new ValueTile(QStringLiteral("Auction value"), QStringLiteral("overview.value")),
               new ValueTile(QStringLiteral("Sell now"), QStringLiteral("overview.sell"),
                             [this] { emit selectionChosen(SidebarItem::decision(Decision::sell)); }),
               new ValueTile(QStringLiteral("Hold for raids"), QStringLiteral("overview.hold"),
                             [this] { emit selectionChosen(SidebarItem::decision(Decision::hold)); })};
-    for (ValueTile* tile : tiles_) tileRow->addWidget(tile, 1);
+    for (ValueTile* tile : tiles_) tileRow->addTile(tile);
     layout->addLayout(tileRow);
 
     cards_ = new QVBoxLayout;
@@ -77,7 +82,6 @@ void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot
         auto* box = new QVBoxLayout(card);
         box->setContentsMargins(16, 16, 16, 16);
         auto* text = new ThemedLabel(*note, &Theme::body);
-        text->setTextStyle(TextStyle::body);
         text->setWordWrap(true);
         box->addWidget(text);
         cards_->addWidget(card);
