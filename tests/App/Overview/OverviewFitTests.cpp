@@ -98,6 +98,9 @@ private slots:
             QVERIFY2(rect.right() < reachableWidth && rect.bottom() < reachableHeight,
                      qPrintable(identifier + QStringLiteral(" ends at x ") + QString::number(rect.right()) +
                                 QStringLiteral(", reachable up to ") + QString::number(reachableWidth)));
+            // The tiles keep to the width seen at once, so none is cut at the pane's edge.
+            if (tileIdentifiers.contains(identifier))
+                QVERIFY2(rect.right() < view.viewport()->width(), qPrintable(identifier + " reaches past the pane"));
             // Nothing inside a card is pushed past the card's edge.
             for (QWidget* child : part->findChildren<QWidget*>())
                 if (child->isVisible())

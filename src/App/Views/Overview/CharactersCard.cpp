@@ -61,7 +61,8 @@ CharactersCard::CharactersCard(const std::vector<CharacterSummary>& characters, 
         subtitle->setElided(true);
         lines->addWidget(name);
         lines->addWidget(subtitle);
-        grid->addWidget(identity, row, 0);
+        // Name and class stay together beside professions that wrap onto several lines.
+        grid->addWidget(identity, row, 0, Qt::AlignVCenter);
         grid->addWidget(moneyCell(character.money), row, 1);
         grid->addWidget(moneyCell(character.tradableValue), row, 2);
         auto* professions = new ThemedLabel(professionsText(character), &Theme::body);

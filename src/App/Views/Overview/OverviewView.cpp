@@ -1,5 +1,6 @@
 #include "App/Views/Overview/OverviewView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@ namespace hoardwell {
 namespace {
 constexpr int columnMaximum = 980;
 constexpr int fontPixels = 14;
+constexpr int columnMargin = 28;
 }
 
 OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
@@ -42,10 +44,10 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(paren
     setWidget(backdrop);
 
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
     layout->setSpacing(16);
 
-    auto* tileRow = new TileFlowLayout(12);
+    auto* tileRow = tileRow_ = new TileFlowLayout(12);
     tiles_ = {new ValueTile(QStringLiteral("Gold"), QStringLiteral("overview.gold")),
               new ValueTile(QStringLiteral("Auction value"), QStringLiteral("overview.value")),
               new ValueTile(QStringLiteral("Sell now"), QStringLiteral("overview.sell"),
@@ -59,6 +61,11 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(paren
     cards_->setSpacing(16);
     layout->addLayout(cards_);
     layout->addStretch(1);
+}
+
+bool OverviewView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) tileRow_->setVisibleWidth(viewport()->width() - 2 * columnMargin);
+    return QScrollArea::viewportEvent(event);
 }
 
 void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot) {

@@ -16,6 +16,16 @@ TileFlowLayout::~TileFlowLayout() {
 
 void TileFlowLayout::addTile(ValueTile* tile) { addWidget(tile); }
 
+void TileFlowLayout::setVisibleWidth(int width) {
+    if (width == visibleWidth_) return;
+    visibleWidth_ = width;
+    invalidate();
+}
+
+int TileFlowLayout::usedWidth(int width) const {
+    return visibleWidth_ > 0 ? std::clamp(visibleWidth_, minimumSize().width(), width) : width;
+}
+
 void TileFlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
 int TileFlowLayout::count() const { return static_cast<int>(items_.size()); }
@@ -62,15 +72,16 @@ QSize TileFlowLayout::minimumSize() const {
 
 int TileFlowLayout::heightForWidth(int width) const {
     if (items_.isEmpty()) return 0;
-    const int columns = columnsFor(width);
+    const int columns = columnsFor(usedWidth(width));
     const int rows = (count() + columns - 1) / columns;
     return rows * tileHeight() + (rows - 1) * gap_;
 }
 
 void TileFlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    const int columns = columnsFor(rect.width());
-    const int width = tileWidth(rect.width(), columns);
+    const int used = usedWidth(rect.width());
+    const int columns = columnsFor(used);
+    const int width = tileWidth(used, columns);
     const int height = tileHeight();
     // One size for every amount, the largest that all of them fit.
     int pixels = std::numeric_limits<int>::max();
@@ -82,7 +93,7 @@ void TileFlowLayout::setGeometry(const QRect& rect) {
         const int column = index % columns, row = index / columns;
         // The last tile of a row takes the pixels that the division leaves over.
         const int x = rect.x() + column * (width + gap_);
-        const int right = column == columns - 1 ? rect.right() : x + width - 1;
+        const int right = column == columns - 1 ? rect.x() + used - 1 : x + width - 1;
         items_[index]->setGeometry(QRect(QPoint(x, rect.y() + row * (height + gap_)), QPoint(right, rect.y() + row * (height + gap_) + height - 1)));
     }
 }

@@ -16,6 +16,9 @@ public:
     ~TileFlowLayout() override;
 
     void addTile(ValueTile* tile);
+    // The width that can be seen at once: where the row is wider (the pane scrolls sideways),
+    // the tiles keep to this much of it so none is cut off at the pane's edge.
+    void setVisibleWidth(int width);
     // How many tiles share a row at this width.
     int columnsFor(int width) const;
 
@@ -32,9 +35,11 @@ public:
 private:
     int tileHeight() const;
     int tileWidth(int width, int columns) const;
+    int usedWidth(int width) const;
 
     QList<QLayoutItem*> items_;
     int gap_;
+    int visibleWidth_ = 0;
 };
 
 }  // namespace hoardwell
