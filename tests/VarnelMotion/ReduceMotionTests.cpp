@@ -1,10 +1,13 @@
 #include <QFile>
-#include <atomic>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 #include "VarnelMotion/AnimatedNumber.h"
+#include "VarnelMotion/Appear.h"
 #include "VarnelMotion/MotionTimeline.h"
 #include "VarnelMotion/ReduceMotion.h"
 
@@ -133,6 +136,25 @@ private slots:
         desktop->store(false);
         QTest::qWait(400);
         QVERIFY(motion.isOn());
+        motion.setSource(&ReduceMotion::askDesktop);
+    }
+
+    void appearComesInTheWayTheDesktopSaysWhenItStarts() {
+        ReduceMotion& motion = ReduceMotion::shared();
+        motion.setOverride(false);
+        motion.setOverride(std::nullopt);
+        // A slow desktop that has turned animations off since it was last asked.
+        motion.setSource([] {
+            QThread::msleep(100);
+            return std::optional<bool>(true);
+        });
+        QLabel label(QStringLiteral("Row"));
+        appear(&label, 0);
+        auto* effect = qobject_cast<Appear*>(label.graphicsEffect());
+        label.show();
+        QTRY_VERIFY(effect->isShown());
+        QCOMPARE(effect->timeline()->duration(), 200);
+        QCOMPARE(effect->offset(), 0.0);
         motion.setSource(&ReduceMotion::askDesktop);
     }
 
