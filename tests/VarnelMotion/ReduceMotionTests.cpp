@@ -133,6 +133,8 @@ private slots:
         desktop->store(true);
         QTRY_VERIFY(motion.isOn());
         timeline.stop();
+        // A question already on its way is answered before the desktop changes again.
+        QTest::qWait(200);
         desktop->store(false);
         QTest::qWait(400);
         QVERIFY(motion.isOn());
