@@ -1,6 +1,7 @@
 #include "VarnelMotion/AnimatedNumber.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 
 #include "VarnelMotion/MotionTimeline.h"
 #include "VarnelMotion/ReduceMotion.h"
@@ -28,8 +29,13 @@ const Animation& AnimatedNumber::counting() {
 void AnimatedNumber::setValue(double value) {
     if (value == value_) return;
     value_ = value;
-    if (shown_) countTo(value);
+    if (shown_) countWhenCurrent();
     present();
+}
+
+void AnimatedNumber::setElided(bool elided) {
+    elided_ = elided;
+    update();
 }
 
 double AnimatedNumber::displayedNumber() const {
@@ -46,10 +52,30 @@ double AnimatedNumber::opacity() const {
 
 void AnimatedNumber::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
-    if (!shown_) {
+    if (!shown_) countWhenCurrent();
+}
+
+void AnimatedNumber::countWhenCurrent() {
+    // Whether to count is known before the count starts, so a count never starts only to
+    // be cut short a moment later.
+    if (countPending_) return;
+    countPending_ = true;
+    ReduceMotion::shared().whenCurrent(this, [this] {
+        countPending_ = false;
         countTo(value_);
         present();
+    });
+}
+
+void AnimatedNumber::paintEvent(QPaintEvent* event) {
+    if (!elided_) {
+        QLabel::paintEvent(event);
+        return;
     }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 void AnimatedNumber::countTo(double target) {

@@ -28,6 +28,8 @@ public:
 
     double value() const { return value_; }
     void setValue(double value);
+    // A number wider than its place ends in "…" instead of being cut off.
+    void setElided(bool elided);
 
     // The number on screen now.
     double displayedNumber() const;
@@ -37,8 +39,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void countWhenCurrent();
     void countTo(double target);
     // Ends a count at once at the value (reduce motion).
     void settle();
@@ -49,6 +53,8 @@ private:
     std::optional<double> shown_{};
     double countFrom_ = 0;
     double opacityFrom_ = 0;
+    bool elided_ = false;
+    bool countPending_ = false;
     MotionTimeline* timeline_;
     QGraphicsOpacityEffect* fadeEffect_;
 };

@@ -6,6 +6,7 @@
 
 #include "VarnelMotion/Appear.h"
 #include "VarnelMotion/Motion.h"
+#include "VarnelMotion/MotionAnimation.h"
 #include "VarnelMotion/MotionTimeline.h"
 #include "VarnelMotion/ReduceMotion.h"
 #include "VarnelMotion/Reveal.h"
@@ -98,6 +99,47 @@ private slots:
         effect->timeline()->setCurrentTime(100);
         QCOMPARE(effect->offset(), 0.0);
         QVERIFY(std::fabs(effect->opacity() - 0.5) < 1e-6);
+    }
+
+    void motionAnimatesWhatFollowsFromAChangedValue() {
+        auto label = std::make_unique<QLabel>();
+        std::vector<std::pair<QString, std::optional<Animation>>> applied;
+        auto* watch = motion<QString>(label.get(), Motion::snappy(), QStringLiteral("Sell"), [&](const QString& value) {
+            label->setText(value);
+            applied.emplace_back(value, Motion::currentAnimation());
+        });
+        QCOMPARE(watch->parent(), label.get());
+        QVERIFY(applied.empty());
+
+        watch->setValue(QStringLiteral("Sell"));
+        QVERIFY(applied.empty());
+        watch->setValue(QStringLiteral("Hold"));
+        QCOMPARE(applied.size(), size_t{1});
+        QCOMPARE(applied[0].first, QStringLiteral("Hold"));
+        QVERIFY(applied[0].second == Motion::snappy());
+        QCOMPARE(label->text(), QStringLiteral("Hold"));
+        // The change is over once applied.
+        QVERIFY(!Motion::currentAnimation());
+
+        ReduceMotion::shared().setOverride(true);
+        watch->setValue(QStringLiteral("Keep"));
+        QCOMPARE(applied.size(), size_t{2});
+        QVERIFY(!applied[1].second);
+        QCOMPARE(label->text(), QStringLiteral("Keep"));
+
+        // Without an animation the change is not animated either.
+        ReduceMotion::shared().setOverride(false);
+        int plain = 0;
+        auto* unanimated = motion<int>(label.get(), std::nullopt, 1, [&](const int&) {
+            QVERIFY(!Motion::currentAnimation());
+            ++plain;
+        });
+        unanimated->setValue(2);
+        QCOMPARE(plain, 1);
+
+        QPointer<QObject> gone(watch);
+        label.reset();
+        QVERIFY(gone.isNull());
     }
 
     void revealWaitsUntilAThirdIsInView() {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -14,6 +15,9 @@
 #include "App/Views/Items/ItemsView.h"
 #include "InventoryCore/SavedVariables/SavedVariablesError.h"
 #include "App/Main/MainWindowRig.h"
+#include "VarnelMotion/AnimatedNumber.h"
+#include "VarnelMotion/MotionTimeline.h"
+#include "VarnelMotion/ReduceMotion.h"
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;
@@ -34,6 +38,8 @@ class MainWindowTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ReduceMotion::shared().setOverride(true); }
+
     void welcomeCardUntilAFolderIsChosen() {
         MainWindowRig rig;
         std::filesystem::remove_all(rig.temporary.path / "World of Warcraft");
@@ -264,6 +270,37 @@ private slots:
         QCOMPARE(refresh->toolTip(),
                  QStringLiteral("Read the addon files again (this also happens by itself after /reload) and fetch the "
                                 "latest auction house prices."));
+    }
+
+    void overviewCountsAgainWhenShownAgain() {
+        ReduceMotion::shared().setOverride(false);
+        MainWindowRig rig;
+        rig.make();
+        QVERIFY(rig.startAndSettle());
+        auto* gold = rig.find<AnimatedNumber>(QStringLiteral("overview.gold"));
+        QTRY_COMPARE(gold->countingTimeline()->state(), QAbstractAnimation::Stopped);
+        QVERIFY(gold->displayedNumber() > 0);
+
+        rig.clickRow(QStringLiteral("sidebar.all"));
+        QTest::qWait(50);
+        rig.clickRow(QStringLiteral("sidebar.overview"));
+        // The overview that comes back starts from nothing and counts up again.
+        gold = rig.find<AnimatedNumber>(QStringLiteral("overview.gold"));
+        QVERIFY(gold->isVisible());
+        QCOMPARE(gold->countingTimeline()->state(), QAbstractAnimation::Running);
+        gold->countingTimeline()->pause();
+        gold->countingTimeline()->setCurrentTime(0);
+        QCOMPARE(gold->displayedNumber(), 0.0);
+        QCOMPARE(gold->text(), QStringLiteral("0s"));
+        ReduceMotion::shared().setOverride(true);
+    }
+
+    void sidebarHeaderPadding() {
+        MainWindowRig rig;
+        rig.make();
+        QVERIFY(rig.startAndSettle());
+        const QMargins margins = rig.find(QStringLiteral("sidebar.theme"))->layout()->contentsMargins();
+        QCOMPARE(margins, QMargins(16, 4, 16, 10));
     }
 
     void contentSizes() {

@@ -119,6 +119,23 @@ private slots:
         QVERIFY(chosen[1][0].value<SidebarItem>() == SidebarItem::decision(Decision::hold));
     }
 
+    void typeSizes() {
+        OverviewRig rig;
+        InventorySnapshot snapshot;
+        snapshot.characters = {{"Brannoc", "Emberwatch", "Horde", "WARRIOR", 12340000, 0, {{"Mining", 5, 100}}}};
+        snapshot.raidDate = fixedNow.adding(day);
+        rig.show(snapshot);
+        // The dashboard's text is 14 px, the amounts 30 px where the tiles have room.
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("overview.gold"))->font().pixelSize(), 30);
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("overview.gold"))->font().weight(), QFont::DemiBold);
+        const QStringList bodyTexts = {"Auction value", "Hold for raids", "Brannoc", "Mining 5/100", "1234g"};
+        for (QLabel* label : rig.view->findChildren<QLabel*>())
+            if (bodyTexts.contains(label->text()) && !label->objectName().startsWith(QStringLiteral("overview.")))
+                QCOMPARE(label->font().pixelSize(), 14);
+        for (QLabel* label : rig.find(QStringLiteral("overview.raidNote"))->findChildren<QLabel*>())
+            QCOMPARE(label->font().pixelSize(), 14);
+    }
+
     void warningsCardOnlyWithWarnings() {
         OverviewRig rig;
         rig.show(emptySnapshot());

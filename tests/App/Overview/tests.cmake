@@ -1,1 +1,2 @@
 app_qtest(Overview/OverviewViewTests)
+app_qtest(Overview/OverviewFitTests)

@@ -1,9 +1,10 @@
 // The main window's scenes: the welcome card, reading, the read error, the overview of the
-// demo account in both factions and appearances, a list with an inspected item, and the
-// window at its minimum size.
+// demo account in both factions and appearances, a list with an inspected item, the window
+// at its minimum size, and the overview beside the inspector at the minimum and default sizes.
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 
@@ -141,6 +142,33 @@ const SceneRegistration minimum("minimum-size", [](Shot& shot) {
     scene.window->resize(1, 1);
     shot.settle();
     shot.save(scene.window.get(), "minimum-size");
+});
+
+// The overview beside the inspector of the demo account's first item at the given content
+// size, the inspector at its ideal width or dragged as wide as it goes.
+void overviewBesideInspector(Shot& shot, QSize size, bool widest, const QString& name) {
+    SceneWindow scene(shot, Faction::horde, true);
+    scene.start(shot);
+    scene.window->setSelectedItem(scene.model->snapshot()->items.front().id);
+    scene.window->resizeContent(size);
+    shot.settle(200);
+    if (widest) {
+        auto* split = scene.window->findChild<QSplitter*>(QStringLiteral("main.split"));
+        // As far as dragging its handle goes: the inspector at its maximum width.
+        const QList<int> sizes = split->sizes();
+        const int inspector = split->widget(2)->maximumWidth();
+        split->setSizes({sizes.value(0), sizes.value(1) + sizes.value(2) - inspector, inspector});
+    }
+    shot.settle();
+    shot.save(scene.window.get(), name);
+}
+
+const SceneRegistration minimumWithInspector("overview-minimum-inspector", [](Shot& shot) {
+    overviewBesideInspector(shot, QSize(1, 1), false, "overview-minimum-inspector");
+});
+
+const SceneRegistration widestInspector("overview-widest-inspector", [](Shot& shot) {
+    overviewBesideInspector(shot, MainWindow::defaultContentSize, true, "overview-widest-inspector");
 });
 
 }  // namespace

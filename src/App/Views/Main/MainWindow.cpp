@@ -305,6 +305,7 @@ void MainWindow::showDetail() {
 }
 
 void MainWindow::showPane(Pane pane) {
+    if (pane != Pane::overview && overview_) dropOverview();
     pane_ = pane;
     switch (pane) {
     case Pane::error: detail_->setCurrentWidget(errorView()); break;
@@ -315,6 +316,16 @@ void MainWindow::showPane(Pane pane) {
     case Pane::none: break;
     }
     if (search_) search_->setVisible(pane == Pane::allItems || pane == Pane::decisionItems);
+}
+
+// The overview keeps nothing of a life on screen that ends: shown again, it is built anew and
+// its numbers count up from nothing.
+void MainWindow::dropOverview() {
+    detail_->removeWidget(overview_);
+    overview_->hide();
+    // A tile's click may be what led here.
+    overview_->deleteLater();
+    overview_ = nullptr;
 }
 
 void MainWindow::showInspectedItem() {

@@ -61,6 +61,7 @@ private:
     ItemsView* items();
     ItemInspector* inspector();
     void addDetailPane(QWidget* pane);
+    void dropOverview();
     void keepTabOrder();
 
     void buildToolbar();

@@ -53,7 +53,7 @@ QWidget* Sidebar::makeHeader() {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("sidebar.theme"));
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 10);
+    row->setContentsMargins(16, 4, 16, 10);
     row->setSpacing(10);
     emblem_ = new QLabel;
     emblem_->setFixedSize(emblemSize, emblemSize);

@@ -15,7 +15,6 @@ namespace {
 ThemedLabel* moneyCell(int64_t copper) {
     const StyledText money = moneyText(copper);
     auto* label = new ThemedLabel(money.text, money.color);
-    label->setTextStyle(TextStyle::body);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -53,18 +52,20 @@ CharactersCard::CharactersCard(const std::vector<CharacterSummary>& characters, 
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
         auto* name = new ThemedLabel(qtText(character.name), &Theme::ink);
-        name->setTextStyle(TextStyle::body, QFont::DemiBold);
+        QFont semibold;
+        semibold.setWeight(QFont::DemiBold);
+        name->setFont(semibold);
         name->setElided(true);
         auto* subtitle = new ThemedLabel(characterSubtitle(character), &Theme::muted);
         subtitle->setTextStyle(TextStyle::callout);
         subtitle->setElided(true);
         lines->addWidget(name);
         lines->addWidget(subtitle);
-        grid->addWidget(identity, row, 0);
+        // Name and class stay together beside professions that wrap onto several lines.
+        grid->addWidget(identity, row, 0, Qt::AlignVCenter);
         grid->addWidget(moneyCell(character.money), row, 1);
         grid->addWidget(moneyCell(character.tradableValue), row, 2);
         auto* professions = new ThemedLabel(professionsText(character), &Theme::body);
-        professions->setTextStyle(TextStyle::body);
         professions->setWordWrap(true);
         grid->addWidget(professions, row, 3);
         ++row;

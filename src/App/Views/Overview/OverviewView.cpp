@@ -1,5 +1,6 @@
 #include "App/Views/Overview/OverviewView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include "App/Views/Overview/CharactersCard.h"
 #include "App/Views/Overview/OverviewTexts.h"
 #include "App/Views/Overview/PriceSourceCard.h"
+#include "App/Views/Overview/TileFlowLayout.h"
 #include "App/Views/Overview/ValueTile.h"
 #include "App/Views/Overview/WarningsCard.h"
 
@@ -17,43 +19,53 @@ namespace hoardwell {
 
 namespace {
 constexpr int columnMaximum = 980;
+constexpr int fontPixels = 14;
+constexpr int columnMargin = 28;
 }
 
 OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
     setObjectName(QStringLiteral("overview"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Where the pane is narrower than the cards can be, the rest is scrolled to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* backdrop = new ThemeBackdrop(false);
     auto* outer = new QHBoxLayout(backdrop);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
     column->setMaximumWidth(columnMaximum);
+    QFont font = column->font();
+    font.setPixelSize(fontPixels);
+    column->setFont(font);
     // The column fills the width up to its maximum; the rest stays to its right.
     outer->addWidget(column, 1);
     outer->addStretch(0);
     setWidget(backdrop);
 
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
     layout->setSpacing(16);
 
-    auto* tileRow = new QHBoxLayout;
-    tileRow->setSpacing(12);
+    auto* tileRow = tileRow_ = new TileFlowLayout(12);
     tiles_ = {new ValueTile(QStringLiteral("Gold"), QStringLiteral("overview.gold")),
               new ValueTile(QStringLiteral("Auction value"), QStringLiteral("overview.value")),
               new ValueTile(QStringLiteral("Sell now"), QStringLiteral("overview.sell"),
                             [this] { emit selectionChosen(SidebarItem::decision(Decision::sell)); }),
               new ValueTile(QStringLiteral("Hold for raids"), QStringLiteral("overview.hold"),
                             [this] { emit selectionChosen(SidebarItem::decision(Decision::hold)); })};
-    for (ValueTile* tile : tiles_) tileRow->addWidget(tile, 1);
+    for (ValueTile* tile : tiles_) tileRow->addTile(tile);
     layout->addLayout(tileRow);
 
     cards_ = new QVBoxLayout;
     cards_->setSpacing(16);
     layout->addLayout(cards_);
     layout->addStretch(1);
+}
+
+bool OverviewView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) tileRow_->setVisibleWidth(viewport()->width() - 2 * columnMargin);
+    return QScrollArea::viewportEvent(event);
 }
 
 void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot) {
@@ -77,7 +89,6 @@ void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot
         auto* box = new QVBoxLayout(card);
         box->setContentsMargins(16, 16, 16, 16);
         auto* text = new ThemedLabel(*note, &Theme::body);
-        text->setTextStyle(TextStyle::body);
         text->setWordWrap(true);
         box->addWidget(text);
         cards_->addWidget(card);

@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace hoardwell {
 
 class AppModel;
+class TileFlowLayout;
 class ValueTile;
 
 // The dashboard of one snapshot: four value tiles, the warnings, the raid note, the
@@ -24,6 +25,9 @@ public:
     // Shows this snapshot; the tiles count from the numbers on screen to the new ones.
     void setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot);
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 signals:
     // The user clicked the tile of a list.
     void selectionChosen(const SidebarItem& item);
@@ -33,6 +37,7 @@ private:
     std::shared_ptr<const InventorySnapshot> snapshot_;
     std::array<ValueTile*, 4> tiles_{};
     QVBoxLayout* cards_;
+    TileFlowLayout* tileRow_;
 };
 
 }  // namespace hoardwell

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "App/Format/QtText.h"
 #include "App/Theme/Theme.h"
@@ -17,31 +18,76 @@ namespace hoardwell {
 namespace {
 constexpr qreal radius = 12;
 constexpr qreal stripHeight = 3;
+constexpr int numberPixels = 30;
+// Below this the tiles rather go two or one to a row.
+constexpr int comfortablePixels = 20;
+constexpr int smallestPixels = 14;
+constexpr int horizontalPadding = 18;
+
+QFont numberFont(QFont font, int pixels) {
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+int inkedWidth(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+}
 }  // namespace
 
 ValueTile::ValueTile(const QString& title, const QString& identifier, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), number_(new AnimatedNumber(0, tileMoneyText)), action_(std::move(action)) {
+    : QWidget(parent),
+      heading_(new ThemedLabel(title, &Theme::body)),
+      number_(new AnimatedNumber(0, tileMoneyText)),
+      action_(std::move(action)) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 16, 18, 16);
+    column->setContentsMargins(horizontalPadding, 16, horizontalPadding, 16);
     column->setSpacing(8);
-    auto* heading = new ThemedLabel(title, &Theme::body);
-    heading->setTextStyle(TextStyle::body);
-    heading->setElided(true);
-    column->addWidget(heading);
+    heading_->setElided(true);
+    column->addWidget(heading_);
 
     number_->setObjectName(identifier);
-    number_->setFont(styledFont(font(), TextStyle::tile, QFont::DemiBold));
-    number_->setMinimumWidth(1);
-    number_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    number_->setElided(true);
+    // The tile gives the number its width and keeps the height of the full size, so a
+    // smaller size never moves the tiles.
+    number_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    number_->setFixedHeight(QFontMetrics(numberFont(font(), numberPixels)).height());
+    number_->setFont(numberFont(font(), numberPixels));
     column->addWidget(number_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (action_) setCursor(Qt::PointingHandCursor);
 }
 
 void ValueTile::setValue(int64_t copper) {
+    countStart_ = number_->text();
     number_->setValue(static_cast<double>(copper));
+    // The row sizes the amounts again.
+    updateGeometry();
     number_->setAccessibleDescription(qtText(Money::shortForm(copper)));
     setToolTip(qtText(Money::format(copper)));
+}
+
+int ValueTile::widestNumberText(int pixels) const {
+    const QFont font = numberFont(number_->font(), pixels);
+    return std::max(inkedWidth(font, number_->accessibleName()), inkedWidth(font, countStart_));
+}
+
+int ValueTile::comfortableWidth() const {
+    const int title = heading_->fontMetrics().horizontalAdvance(heading_->text());
+    return 2 * horizontalPadding + std::max(title, widestNumberText(comfortablePixels));
+}
+
+int ValueTile::fittingPixels(int tileWidth) const {
+    // One pixel to spare, so antialiasing never touches the edge.
+    const int room = tileWidth - 2 * horizontalPadding - 1;
+    int pixels = numberPixels;
+    while (pixels > smallestPixels && widestNumberText(pixels) > room) --pixels;
+    return pixels;
+}
+
+void ValueTile::setNumberPixels(int pixels) {
+    if (number_->font().pixelSize() != pixels) number_->setFont(numberFont(number_->font(), pixels));
 }
 
 void ValueTile::changeEvent(QEvent* event) {

@@ -27,7 +27,6 @@ WarningsCard::WarningsCard(const std::vector<InventoryWarning>& warnings, QWidge
                                         critical ? &Theme::danger : &Theme::warning, 16),
                         0, Qt::AlignTop);
         auto* message = new ThemedLabel(qtText(warning.message), &Theme::ink);
-        message->setTextStyle(TextStyle::body);
         message->setWordWrap(true);
         line->addWidget(message, 1);
         column->addWidget(row);

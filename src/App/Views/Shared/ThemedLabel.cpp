@@ -13,7 +13,6 @@ QFont styledFont(const QFont& base, TextStyle style, QFont::Weight weight) {
     case TextStyle::callout: font.setPixelSize(12); break;
     case TextStyle::title3: font.setPixelSize(16); break;
     case TextStyle::title2: font.setPixelSize(19); break;
-    case TextStyle::tile: font.setPixelSize(28); break;
     }
     font.setWeight(weight);
     return font;

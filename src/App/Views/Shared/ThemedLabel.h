@@ -8,7 +8,7 @@
 namespace hoardwell {
 
 // The text styles the views use, as pixel sizes of the application font.
-enum class TextStyle { body, callout, title3, title2, tile };
+enum class TextStyle { body, callout, title3, title2 };
 QFont styledFont(const QFont& base, TextStyle style, QFont::Weight weight = QFont::Normal);
 
 // A plain-text label in one theme colour, restyled when the theme changes. An eliding label
