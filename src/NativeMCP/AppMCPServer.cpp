@@ -100,6 +100,8 @@ void run(const std::string& name, const std::string& bundleIdentifier, const std
     MCPServerIdentity identity{name, info->shortVersion().value_or("1.0"), instructions};
 
     LineWriter writer(STDOUT_FILENO);
+    // A client that stops reading must not keep a signal or the end of input from ending us.
+    writer.giveUpWhen(signals.fd(), STDIN_FILENO);
     MCPServer server(
         std::move(identity), std::move(tools),
         [&executor](const std::vector<std::string>& commandLine) { return executor.execute(commandLine); },

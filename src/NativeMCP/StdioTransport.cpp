@@ -1,6 +1,7 @@
 #include "NativeMCP/StdioTransport.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -58,12 +59,36 @@ std::optional<LineReader::Line> LineReader::next() {
         char chunk[1 << 16];
         ssize_t count = ::read(fd_, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
+        // Input shares its open file with the output when both are one socket or terminal,
+        // so it may be non-blocking too.
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (woken()) return std::nullopt;
+            continue;
+        }
         if (count <= 0) {
             ended_ = true;
             continue;
         }
         buffer_.append(chunk, static_cast<size_t>(count));
     }
+}
+
+void LineWriter::giveUpWhen(int signalFd, int inputFd) {
+    std::lock_guard lock(mutex_);
+    signal_ = signalFd;
+    input_ = inputFd;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+}
+
+bool LineWriter::waitForRoom() const {
+    // Hang-ups are reported without being asked for; asking for data on the input would
+    // wake at every request the client sends.
+    pollfd watched[] = {{fd_, POLLOUT, 0}, {signal_, POLLIN, 0}, {input_, POLLRDHUP, 0}};
+    while (::poll(watched, 3, -1) < 0)
+        if (errno != EINTR) return false;
+    if ((watched[1].revents & POLLIN) != 0) return false;
+    return (watched[2].revents & (POLLHUP | POLLRDHUP | POLLERR)) == 0;
 }
 
 void LineWriter::write(std::string_view text) {
@@ -75,6 +100,7 @@ void LineWriter::write(std::string_view text) {
     while (written < line.size()) {
         ssize_t count = ::write(fd_, line.data() + written, line.size() - written);
         if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForRoom()) continue;
         if (count <= 0) {
             closed_ = true;
             return;

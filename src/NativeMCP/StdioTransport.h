@@ -41,14 +41,25 @@ private:
 };
 
 // Writes one message per line; safe to call from several threads. Once the peer has gone
-// (a write fails) further messages are dropped.
+// (a write fails) or a write gave up waiting, further messages are dropped.
 class LineWriter {
 public:
     explicit LineWriter(int fd) : fd_(fd) {}
+
+    // From now on a write that waits for a peer that does not read gives up once
+    // `signalFd` is readable or `inputFd` has been closed by its writer, so neither a
+    // termination signal nor the end of input waits on the peer. Makes `fd` non-blocking.
+    void giveUpWhen(int signalFd, int inputFd);
+
     void write(std::string_view text);
 
 private:
+    // False when a write should give up rather than wait on.
+    bool waitForRoom() const;
+
     int fd_;
+    int signal_ = -1;
+    int input_ = -1;
     std::mutex mutex_;
     bool closed_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -188,13 +190,44 @@ std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) 
     }
 }
 
+namespace {
+
+// Temporary files are named after their target, this infix, the writer's process ID and a
+// unique part, so a later process can tell whose they are.
+constexpr std::string_view temporaryInfix = ".tmp-";
+
+// False only when no process of that ID exists.
+bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+void removeAbandonedTemporaryFiles(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + std::string(temporaryInfix);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(path.parent_path().empty() ? "." : path.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const size_t dash = rest.find('-');
+        const auto pid = dash == std::string_view::npos ? std::nullopt : parseInt64(rest.substr(0, dash));
+        // A name without a process ID comes from a build that did not record one; no write
+        // of this build is behind it.
+        if (pid && *pid > 0 && *pid <= std::numeric_limits<pid_t>::max() &&
+            (*pid == ::getpid() || isRunning(static_cast<pid_t>(*pid))))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove(entry->path(), ignored);
+    }
+}
+
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     writeFileAtomically(path, [&](const ByteSink& sink) { sink(bytes); });
 }
 
 void writeFileAtomically(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& produce) {
     std::filesystem::path temporary = path;
-    temporary += ".tmp-" + makeUUID();
+    temporary += std::string(temporaryInfix) + integerText(::getpid()) + "-" + makeUUID();
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.get() < 0) throwErrno(temporary.string());
     const auto failWith = [&](int error, const std::filesystem::path& named) {

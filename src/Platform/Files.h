@@ -90,6 +90,10 @@ std::optional<std::string> readFileIfPresent(const std::filesystem::path& path);
 // Throws std::system_error.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes the temporary files that writes to `path` left behind when their process died
+// mid-write. A file of a write in progress, in this process or another running one, stays.
+void removeAbandonedTemporaryFiles(const std::filesystem::path& path);
+
 // Takes the bytes in pieces, in order.
 using ByteSink = std::function<void(std::string_view)>;
 

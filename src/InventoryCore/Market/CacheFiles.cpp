@@ -3,9 +3,20 @@
 #include <chrono>
 #include <cmath>
 
+#include "Platform/Numbers.h"
 #include "Platform/WebAddress.h"
 
 namespace hoardwell::CacheFiles {
+
+HttpResponse download(const HttpClient& session, const HttpRequest& request) {
+    try {
+        return session.get(request);
+    } catch (const URLError& error) {
+        if (error.kind() != URLErrorKind::responseTooLarge) throw;
+        throw URLError(URLErrorKind::transport,
+                       "The server's answer is larger than " + byteLimitText(request.maxBodyBytes.value_or(0)) + ".");
+    }
+}
 
 std::string namePart(std::string_view text) {
     std::string out;

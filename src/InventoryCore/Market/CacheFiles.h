@@ -1,13 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Platform/Date.h"
+#include "Platform/HttpClient.h"
 
 namespace hoardwell::CacheFiles {
+
+// The largest price document taken, downloaded (counted after decompression) or cached: far
+// above the largest real one, below what would exhaust memory. A larger download is a
+// transport error; a larger cache file counts as no cached copy.
+inline constexpr uint64_t maxDocumentBytes = uint64_t{256} << 20;
+
+// The session's answer to `request`, whose body limit must be set; a successful answer past
+// that limit is a transport error whose text names the limit.
+HttpResponse download(const HttpClient& session, const HttpRequest& request);
 
 // A part of a cache file name that came from outside (a region, a set, a realm slug):
 // path separators, '%' and control bytes are written as %XX, so the file always lies

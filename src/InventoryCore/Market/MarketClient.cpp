@@ -69,7 +69,7 @@ std::optional<Date> MarketClient::fetchedAt(const std::string& region, const std
 std::string MarketClient::load(const std::string& fileName, const std::string& path,
                                const std::map<std::string, std::string>& query, double maxAge) const {
     const std::filesystem::path cacheFile = cacheDirectory / fileName;
-    const std::optional<std::string> cached = readFileIfPresent(cacheFile);
+    const std::optional<std::string> cached = readRegularFileIfPresent(cacheFile, maxBodyBytes);
     if (cached) {
         if (!allowsNetwork) return *cached;
         auto modified = CacheFiles::modificationTime(cacheFile);
@@ -91,9 +91,10 @@ std::string MarketClient::load(const std::string& fileName, const std::string& p
     HttpRequest request;
     request.url = address;
     request.timeoutSeconds = 30;
+    request.maxBodyBytes = maxBodyBytes;
     request.headers = {{"User-Agent", userAgent}, {"Accept", "application/json"}};
     try {
-        HttpResponse response = session->get(request);
+        HttpResponse response = CacheFiles::download(*session, request);
         if (response.status != 200) throw URLError::badServerResponse();
         std::filesystem::create_directories(cacheDirectory);
         writeFileAtomically(cacheFile, response.body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "InventoryCore/Market/CacheFiles.h"
 #include "InventoryCore/Market/MarketHistory.h"
 #include "InventoryCore/Market/MarketHouses.h"
 #include "InventoryCore/Market/MarketSnapshot.h"
@@ -27,6 +29,8 @@ struct MarketClient {
     std::shared_ptr<const HttpClient> session;
     // The present moment the cached copies' ages are measured from.
     std::function<Date()> clock = Date::now;
+    // The largest body taken from the network or the cache.
+    uint64_t maxBodyBytes = CacheFiles::maxDocumentBytes;
 
     MarketClient(std::filesystem::path cacheDirectory, bool allowsNetwork, std::string userAgent);
 

@@ -62,7 +62,8 @@ AccountData read(const fs::path& folder, Date now, size_t maxFileBytes) {
     {
         LuaFile syndicator = parse(folder, "Syndicator.lua", maxFileBytes);
         std::map<std::string, std::vector<Profession>> professionsByName;
-        if (isPresent(folder / "TradeSkillMaster.lua")) professionsByName = professions(parse(folder, "TradeSkillMaster.lua", maxFileBytes));
+        if (isPresent(folder / "TradeSkillMaster.lua"))
+            professionsByName = professions(parse(folder, "TradeSkillMaster.lua", maxFileBytes));
         account.characters = characters(syndicator);
         for (CharacterInventory& character : account.characters) {
             auto found = professionsByName.find(character.name);

@@ -14,7 +14,9 @@ namespace {
 
 // The stored entity tag, when it can be sent back as a header value.
 std::optional<std::string> storedEntityTag(const std::filesystem::path& file) {
-    auto text = readFileIfPresent(file);
+    // Far longer than any entity tag a server sends.
+    constexpr size_t maxTagBytes = 64 << 10;
+    auto text = readRegularFileIfPresent(file, maxTagBytes);
     if (!text || !isValidUTF8(*text)) return std::nullopt;
     if (text->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return std::nullopt;
     return text;
@@ -50,7 +52,7 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
     const std::filesystem::path cacheFile = cacheDirectory / fileName;
     std::filesystem::path tagFile = cacheFile;
     tagFile += ".etag";
-    const std::optional<std::string> cached = readFileIfPresent(cacheFile);
+    const std::optional<std::string> cached = readRegularFileIfPresent(cacheFile, maxBodyBytes);
     if (cached) {
         if (!allowsNetwork) return *cached;
         auto modified = CacheFiles::modificationTime(cacheFile);
@@ -67,12 +69,13 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
     HttpRequest request;
     request.url = address;
     request.timeoutSeconds = 30;
+    request.maxBodyBytes = maxBodyBytes;
     request.headers = {{"User-Agent", userAgent}};
     if (cached) {
         if (auto tag = storedEntityTag(tagFile)) request.headers.emplace_back("If-None-Match", *tag);
     }
     try {
-        HttpResponse response = session->get(request);
+        HttpResponse response = CacheFiles::download(*session, request);
         if (response.status == 304 && cached) {
             CacheFiles::setModificationTime(cacheFile, clock());
             return *cached;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "InventoryCore/Market/CacheFiles.h"
 #include "InventoryCore/TradeSkillMaster/TSMPrices.h"
 #include "Platform/Date.h"
 #include "Platform/HttpClient.h"
@@ -22,6 +24,8 @@ struct TSMClient {
     std::shared_ptr<const HttpClient> session;
     // The present moment the cached copies' ages are measured from.
     std::function<Date()> clock = Date::now;
+    // The largest body taken from the network or the cache.
+    uint64_t maxBodyBytes = CacheFiles::maxDocumentBytes;
 
     TSMClient(std::filesystem::path cacheDirectory, bool allowsNetwork, std::string userAgent);
 

@@ -12,7 +12,8 @@ std::optional<TSMPrices> load(const TSMClient& client, const std::filesystem::pa
                               const std::string& region, const std::optional<std::string>& realm,
                               const std::string& faction) {
     try {
-        auto text = readRegularFileIfPresent(TradeSkillMaster::appDataURL(savedVariables), SavedVariablesReader::maxAddonFileBytes);
+        auto text = readRegularFileIfPresent(TradeSkillMaster::appDataURL(savedVariables),
+                                             SavedVariablesReader::maxAddonFileBytes);
         if (text && isValidUTF8(*text)) {
             if (auto prices = TradeSkillMaster::parseAppData(*text, realm, faction, region)) return prices;
         }

@@ -28,8 +28,12 @@ uint64_t nextSequence() { return sequences.fetch_add(1) + 1; }
 void write(const InventorySnapshot& snapshot, const std::filesystem::path& target, uint64_t sequence) {
     const std::filesystem::path key = std::filesystem::absolute(target).lexically_normal();
     std::lock_guard lock(writeMutex);
-    if (auto last = lastWritten.find(key); last != lastWritten.end() && sequence < last->second) return;
+    const auto last = lastWritten.find(key);
+    if (last != lastWritten.end() && sequence < last->second) return;
     std::filesystem::create_directories(target.parent_path().empty() ? "." : target.parent_path());
+    // Writes of processes killed mid-write leave their temporary files; the first write of
+    // this process clears them, while the lock keeps its own writes from starting.
+    if (last == lastWritten.end()) removeAbandonedTemporaryFiles(target);
     writeFileAtomically(target, [&](const ByteSink& sink) { encodeSnapshot(snapshot, sink); });
     lastWritten[key] = sequence;
 }

@@ -23,7 +23,9 @@ uint64_t nextSequence();
 // Writes are serialised within the process, and one whose sequence is lower than that of
 // the last one written to the same target is dropped: a slow write of an earlier valuation
 // never replaces a later one, whatever the snapshots' dates say (the clock may have been
-// set back in between). Throws std::filesystem::filesystem_error or std::system_error.
+// set back in between). The first write to a target in the process first removes the
+// temporary files that writes of processes no longer running left beside it.
+// Throws std::filesystem::filesystem_error or std::system_error.
 void write(const InventorySnapshot& snapshot, const std::filesystem::path& target, uint64_t sequence);
 
 // As above, with a sequence taken now.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 
 #include "HelperClient.h"
 #include "Platform/Files.h"
@@ -477,5 +478,44 @@ TEST_F(HangingToolTest, AKilledHelpersToolDiesWithItAndTheNextHelperRemovesItsFo
     for (auto* client : {&busy, &next}) {
         client->process.closeInput();
         EXPECT_EQ(client->process.wait(), 0);
+    }
+}
+
+// A client that sends requests but never reads the answers: once the output pipe is full
+// every write of the helper waits, and a signal or the end of input must still end it.
+TEST_F(HangingToolTest, AClientThatNeverReadsCannotKeepTheHelperFromEnding) {
+    struct Ending {
+        const char* what;
+        int signal;  // 0: closing the input
+    };
+    for (const Ending& ending : {Ending{"SIGTERM", SIGTERM}, Ending{"SIGINT", SIGINT}, Ending{"SIGHUP", SIGHUP},
+                                 Ending{"end of input", 0}}) {
+        SCOPED_TRACE(ending.what);
+        fs::remove(pidFile);
+        auto bundle = hangingBundle();
+        HelperClient client(bundle.helper(), {}, environment);
+        client.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
+        pid_t tool = startedTool();
+        // Far more answers than the output pipe holds.
+        for (int id = 2; id < 200; ++id) client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/list"}});
+        std::this_thread::sleep_for(300ms);
+
+        const auto asked = std::chrono::steady_clock::now();
+        if (ending.signal != 0)
+            ::kill(client.process.pid(), ending.signal);
+        else
+            client.process.closeInput();
+        // Waits for the end without reading the output, which would let the helper go on.
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() - asked < 1s) {
+            siginfo_t info{};
+            ended = ::waitid(P_PID, static_cast<id_t>(client.process.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                    info.si_pid == client.process.pid();
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(client.process.wait(5s), ending.signal != 0 ? 128 + ending.signal : 0);
+        EXPECT_TRUE(endsSoon(tool));
+        EXPECT_EQ(callFolders(temporary), std::vector<std::string>{});
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -55,5 +57,41 @@ TEST(LineReader, SplitsMessagesAndSkipsOversizedOnesWithoutLosingTheNext) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input.substr(0, 40));
         EXPECT_EQ(linesOf(c.input, c.maxBytes), c.lines);
+    }
+}
+
+// A write to a peer that reads nothing waits, gives up once the signal descriptor is
+// readable or the input's writer has closed it, and not for mere input.
+TEST(LineWriter, AWriteWaitingOnAPeerThatDoesNotReadGivesUpOnASignalOrTheEndOfInput) {
+    enum class Ending { signal, endOfInput };
+    for (Ending ending : {Ending::signal, Ending::endOfInput}) {
+        int output[2], signal[2], input[2];
+        ASSERT_EQ(::pipe(output), 0);
+        ASSERT_EQ(::pipe(signal), 0);
+        ASSERT_EQ(::pipe(input), 0);
+        LineWriter writer(output[1]);
+        writer.giveUpWhen(signal[0], input[0]);
+
+        std::promise<void> returned;
+        auto done = returned.get_future();
+        std::thread writing([&] {
+            writer.write(std::string(1 << 20, 'x'));
+            returned.set_value();
+        });
+        ASSERT_EQ(::write(input[1], "{}\n", 3), 3);
+        EXPECT_EQ(done.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+
+        if (ending == Ending::signal)
+            ASSERT_EQ(::write(signal[1], "s", 1), 1);
+        else
+            ::close(input[1]);
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+        if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) ::close(output[0]);
+        writing.join();
+
+        // Once it has given up, later messages are dropped at once.
+        writer.write("{}");
+        for (int fd : {output[0], output[1], signal[0], signal[1], input[0]}) ::close(fd);
+        if (ending == Ending::signal) ::close(input[1]);
     }
 }
