@@ -70,7 +70,8 @@ public:
     const std::vector<QMetaObject::Connection>& observations() const { return observations_; }
 
     void start();
-    // Brings the application to the front and lets the framework check with its windows.
+    // Brings the application to the front and lets the framework check with its windows, or
+    // bring back the window of a session that is still open.
     void checkForUpdates();
     void checkForUpdateInformation();
     void setAutomaticallyChecks(bool on);

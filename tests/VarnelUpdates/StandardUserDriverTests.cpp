@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +153,54 @@ private slots:
         QVERIFY(!driver.currentDialog());
         QTRY_VERIFY(!dialog);
         QCOMPARE(cancels, 0);
+    }
+
+    // Return presses the default button and Escape cancels, from wherever the focus sits
+    // when the dialog opens.
+    void keysAnswerEveryDialog_data() {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("update found, Return") << "updateFound" << int(Qt::Key_Return) << QStringList{"install"};
+        QTest::newRow("update found, Enter") << "updateFound" << int(Qt::Key_Enter) << QStringList{"install"};
+        QTest::newRow("update found, Escape") << "updateFound" << int(Qt::Key_Escape) << QStringList{"later"};
+        QTest::newRow("ready, Return") << "ready" << int(Qt::Key_Return) << QStringList{"install now"};
+        QTest::newRow("ready, Escape") << "ready" << int(Qt::Key_Escape) << QStringList{"not now"};
+        QTest::newRow("up to date, Return") << "upToDate" << int(Qt::Key_Return) << QStringList{"acknowledged"};
+        QTest::newRow("up to date, Escape") << "upToDate" << int(Qt::Key_Escape) << QStringList{"acknowledged"};
+        QTest::newRow("error, Return") << "error" << int(Qt::Key_Return) << QStringList{"acknowledged"};
+        QTest::newRow("error, Escape") << "error" << int(Qt::Key_Escape) << QStringList{"acknowledged"};
+        QTest::newRow("checking, Escape") << "checking" << int(Qt::Key_Escape) << QStringList{"cancelled"};
+        QTest::newRow("downloading, Escape") << "downloading" << int(Qt::Key_Escape) << QStringList{"cancelled"};
+    }
+    void keysAnswerEveryDialog() {
+        QFETCH(QString, dialogName);
+        QFETCH(int, key);
+        QFETCH(QStringList, answers);
+        StandardUserDriver driver;
+        QStringList replies;
+        auto acknowledge = [&] { replies << "acknowledged"; };
+        auto cancel = [&] { replies << "cancelled"; };
+        if (dialogName == "updateFound")
+            driver.showUpdateFound(host, item, [&](UpdateChoice choice) {
+                replies << (choice == UpdateChoice::install ? "install" : choice == UpdateChoice::remindLater ? "later" : "skip");
+            });
+        else if (dialogName == "ready")
+            driver.showReadyToInstall(host, item, [&](bool now) { replies << (now ? "install now" : "not now"); });
+        else if (dialogName == "upToDate")
+            driver.showUpToDate(host, acknowledge);
+        else if (dialogName == "error")
+            driver.showError("The update feed's signature is invalid.", acknowledge);
+        else if (dialogName == "checking")
+            driver.showCheckingForUpdates(cancel);
+        else
+            driver.showDownloadStarted(cancel);
+        QPointer<QDialog> dialog = driver.currentDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : dialog.data(), Qt::Key(key));
+        QCOMPARE(replies, answers);
+        QTRY_VERIFY(!dialog);
     }
 
     void errorTextsStayPlainText() {

@@ -310,6 +310,31 @@ private slots:
         QVERIFY(driver->events().contains("updateFound 1.1.0"));
     }
 
+    // A session whose window is open can always be brought back: the command stays
+    // available and asking again shows that window instead of starting another check.
+    void askingAgainBringsTheOpenSessionBack() {
+        Stage stage;
+        TemporaryFolder settings;
+        auto* driver = new ScriptedUserDriver({UpdateChoice::remindLater});
+        Updater updater(stage.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {settings.path});
+        updater.start();
+        QStringList seen;
+        connect(driver, &ScriptedUserDriver::shown, this, [&](const QString& event) {
+            seen << event + (updater.canCheckForUpdates() ? ", can check" : ", busy");
+            if (event.startsWith("updateFound")) updater.checkForUpdates();
+        });
+
+        updater.checkForUpdatesInBackground();
+        QVERIFY(!updater.canCheckForUpdates());  // nothing shown yet
+        QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+        updater.checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(driver->events().count("dismissed"), 2, sessionTimeout);
+        QCOMPARE(seen, QStringList({"updateFound 1.1.0, can check", "inFocus, can check", "dismissed, can check",
+                                    "checking, can check", "updateFound 1.1.0, can check", "inFocus, can check",
+                                    "dismissed, can check"}));
+        QCOMPARE(stage.server.requests().size(), size_t{2});
+    }
+
     void informationChecksShowNothing() {
         Stage stage;
         TemporaryFolder settings;

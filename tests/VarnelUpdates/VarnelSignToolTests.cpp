@@ -8,6 +8,7 @@
 #include "VarnelUpdates/UpdateFramework/BundleInstaller.h"
 #include "VarnelUpdates/UpdateFramework/Feed.h"
 #include "VarnelUpdates/UpdateFramework/Signing.h"
+#include "VarnelUpdates/UpdateFramework/TarArchive.h"
 
 using namespace hoardwell;
 using namespace hoardwell::testing;
@@ -77,6 +78,30 @@ private slots:
         auto staged = stageUpdate(bytes, hostBundle, read[0]);
         QCOMPARE(readFile(staged / "Contents" / "MacOS" / "Hoardwell"), std::string("new build"));
         discardStagedUpdate(staged);
+    }
+
+    // An update archive reaches the users' machines, so nothing in it may point into the
+    // machine that built it.
+    void theBuildsUpdateArchiveNamesNoPathOfTheBuild() {
+        TemporaryFolder folder;
+        auto archive = folder.path / "Hoardwell.tar";
+        auto packed = varnelSign({"archive", HOARDWELL_BUILD_BUNDLE, path(archive)});
+        QVERIFY2(packed.status == 0, qPrintable(packed.errors));
+        auto unpacked = folder.path / "unpacked";
+        std::filesystem::create_directory(unpacked);
+        unpackArchive(readFile(archive), unpacked);
+
+        QStringList textFiles;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(unpacked / "Contents" / "Resources")) {
+            if (!entry.is_regular_file()) continue;
+            auto contents = readFile(entry.path());
+            if (contents.find('\0') != std::string::npos) continue;
+            auto name = QString::fromStdString(std::filesystem::relative(entry.path(), unpacked).string());
+            textFiles << name;
+            for (const char* tree : {HOARDWELL_BUILD_TREE, HOARDWELL_SOURCE_TREE})
+                QVERIFY2(contents.find(tree) == std::string::npos, qPrintable(name + " names " + tree));
+        }
+        QVERIFY2(textFiles.contains("Contents/Resources/dev.corvane.hoardwell.desktop"), qPrintable(textFiles.join(", ")));
     }
 
     void signFeedNamesTheFaultyField_data() {

@@ -41,6 +41,8 @@ void ScriptedUserDriver::showError(const std::string& message, std::function<voi
     QTimer::singleShot(0, this, acknowledge);
 }
 
+void ScriptedUserDriver::showUpdateInFocus() { record("inFocus"); }
+
 void ScriptedUserDriver::dismiss() { record("dismissed"); }
 
 }  // namespace hoardwell::updates

@@ -81,9 +81,15 @@ StandardUserDriver::NewDialog StandardUserDriver::replaceDialog(const QString& o
 }
 
 void StandardUserDriver::present() {
+    // Raising alone leaves a minimised window minimised.
+    dialog_->setWindowState(dialog_->windowState() & ~Qt::WindowMinimized);
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
+}
+
+void StandardUserDriver::showUpdateInFocus() {
+    if (dialog_) present();
 }
 
 void StandardUserDriver::dismiss() {

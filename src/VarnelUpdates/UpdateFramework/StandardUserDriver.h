@@ -31,6 +31,7 @@ public:
     void showInstalling() override;
     void showUpToDate(const Bundle& host, std::function<void()> acknowledge) override;
     void showError(const std::string& message, std::function<void()> acknowledge) override;
+    void showUpdateInFocus() override;
     void dismiss() override;
 
 private:

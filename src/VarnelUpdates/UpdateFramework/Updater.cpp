@@ -104,28 +104,33 @@ QDateTime Updater::lastUpdateCheckDateTime() const {
 }
 
 void Updater::checkForUpdates() {
-    if (canCheckForUpdates()) beginSession(UpdateCheck::updates);
+    if (idle()) beginSession(UpdateCheck::updates);
+    else if (canCheckForUpdates()) driver_->showUpdateInFocus();
 }
 
 void Updater::checkForUpdatesInBackground() {
-    if (canCheckForUpdates()) beginSession(UpdateCheck::updatesInBackground);
+    if (idle()) beginSession(UpdateCheck::updatesInBackground);
     else reschedule(false);
 }
 
 void Updater::checkForUpdateInformation() {
-    if (canCheckForUpdates()) beginSession(UpdateCheck::updateInformation);
+    if (idle()) beginSession(UpdateCheck::updateInformation);
 }
 
 void Updater::beginSession(UpdateCheck check) {
     scheduledCheck_.stop();
     session_ = Session{check, nextSessionId_++, std::make_shared<std::atomic<bool>>(false)};
-    emit canCheckForUpdatesChanged();
     uint64_t id = session_->id;
-    if (check == UpdateCheck::updates) driver_->showCheckingForUpdates([this, id] {
-        if (!isCurrent(id)) return;
-        session_->cancelled->store(true);
-        finish(std::nullopt);
-    });
+    if (check == UpdateCheck::updates) {
+        session_->shownToUser = true;
+        driver_->showCheckingForUpdates([this, id] {
+            if (!isCurrent(id)) return;
+            session_->cancelled->store(true);
+            finish(std::nullopt);
+        });
+    } else {
+        emit canCheckForUpdatesChanged();
+    }
 
     HttpRequest request{feedURL_, {{"Accept", "application/json"}}};
     request.maxBodyBytes = maxFeedBytes;
@@ -173,8 +178,15 @@ void Updater::checkFinished(uint64_t id, const CheckResult& result) {
     offer(*result.item);
 }
 
+void Updater::showToUser() {
+    if (session_->shownToUser) return;
+    session_->shownToUser = true;
+    emit canCheckForUpdatesChanged();
+}
+
 void Updater::offer(const FeedItem& item) {
     uint64_t id = session_->id;
+    showToUser();
     driver_->showUpdateFound(host_, item, [this, id](UpdateChoice choice) {
         if (!isCurrent(id)) return;
         switch (choice) {
@@ -248,6 +260,7 @@ void Updater::downloadFinished(uint64_t id, bool visible, const DownloadResult& 
         return fail(*result.error);
     }
     session_->staged = result.staged;
+    showToUser();
     driver_->showReadyToInstall(host_, *session_->item, [this, id](bool installNow) {
         if (!isCurrent(id)) return;
         if (installNow) return install();
@@ -278,6 +291,7 @@ void Updater::fail(const std::string& message) {
         return finish(message);
     if (session_->check == UpdateCheck::updatesInBackground && !session_->item) return finish(message);
     uint64_t id = session_->id;
+    showToUser();
     driver_->showError(message, [this, id, message] {
         if (isCurrent(id)) finish(message);
     });

@@ -65,7 +65,8 @@ public:
     // Throws UpdateError; a second call after success does nothing.
     void start();
 
-    bool canCheckForUpdates() const { return started_ && !session_; }
+    // Also while a session's window is open: asking again brings that window to the front.
+    bool canCheckForUpdates() const { return started_ && (!session_ || session_->shownToUser); }
     bool automaticallyChecksForUpdates() const { return settings_.automaticallyChecks; }
     void setAutomaticallyChecksForUpdates(bool on);
     bool automaticallyDownloadsUpdates() const { return allowsAutomaticUpdates() && settings_.automaticallyDownloads; }
@@ -76,7 +77,7 @@ public:
 
     const Bundle& host() const { return host_; }
 
-    // With the driver's windows.
+    // With the driver's windows; while a session's window is open, shows that one instead.
     void checkForUpdates();
     // Scheduled: the driver appears only when an update is found.
     void checkForUpdatesInBackground();
@@ -97,6 +98,7 @@ private:
         std::shared_ptr<std::atomic<bool>> cancelled;
         std::optional<FeedItem> item{};
         std::filesystem::path staged{};
+        bool shownToUser = false;
     };
     struct CheckResult {
         std::optional<FeedItem> item;
@@ -107,7 +109,10 @@ private:
         std::optional<std::string> error;
     };
 
+    bool idle() const { return started_ && !session_; }
     void beginSession(UpdateCheck check);
+    // From here on the session has a window the user can be sent back to.
+    void showToUser();
     void checkFinished(uint64_t id, const CheckResult& result);
     void offer(const FeedItem& item);
     void download(bool visible);

@@ -28,6 +28,8 @@ public:
     virtual void showInstalling() = 0;
     virtual void showUpToDate(const Bundle& host, std::function<void()> acknowledge) = 0;
     virtual void showError(const std::string& message, std::function<void()> acknowledge) = 0;
+    // The user asked for updates again while this session's window is open: bring it to the front.
+    virtual void showUpdateInFocus() = 0;
     // The session ended; close whatever is still shown.
     virtual void dismiss() = 0;
 };

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Runs a Qt test on the xcb platform under a throwaway X server with openbox managing the
+# windows, so stacking and focus are the window manager's. Exits 77 (skipped) without
+# Xvfb or openbox. The test gets a bus address of its own that leads nowhere, so no D-Bus
+# session is autolaunched and left behind.
+set -u
+
+if [ "${1:-}" = "--inside-x" ]; then
+    shift
+    ready=$(mktemp -u)
+    openbox --sm-disable --startup "touch $ready" &
+    wm=$!
+    tries=0
+    while [ ! -e "$ready" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
+            echo "openbox did not start" >&2
+            kill "$wm" 2>/dev/null
+            exit 1
+        fi
+        sleep 0.1
+    done
+    rm -f "$ready"
+    "$@"
+    status=$?
+    kill "$wm"
+    wait "$wm" 2>/dev/null
+    exit "$status"
+fi
+
+for tool in xvfb-run Xvfb openbox; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+export QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/hoardwell-test-bus"
+exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" sh "$0" --inside-x "$@"
