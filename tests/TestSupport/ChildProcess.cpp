@@ -170,4 +170,11 @@ Completed runToEnd(const std::filesystem::path& executable, const std::vector<st
     return {status.value_or(-1), child.output(), child.error()};
 }
 
+pid_t endedProcessID() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 }  // namespace hoardwell::testing

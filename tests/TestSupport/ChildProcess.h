@@ -61,4 +61,7 @@ struct Completed {
 Completed runToEnd(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& environment = {});
 
+// The ID of a process that has ended and been reaped: one that no running process has.
+pid_t endedProcessID();
+
 }  // namespace hoardwell::testing

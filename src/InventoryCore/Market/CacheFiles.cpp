@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Platform/Files.h"
 #include "Platform/Numbers.h"
 #include "Platform/WebAddress.h"
 
@@ -16,6 +17,11 @@ HttpResponse download(const HttpClient& session, const HttpRequest& request) {
         throw URLError(URLErrorKind::transport,
                        "The server's answer is larger than " + byteLimitText(request.maxBodyBytes.value_or(0)) + ".");
     }
+}
+
+void store(const std::filesystem::path& file, std::string_view bytes) {
+    removeAbandonedTemporaryFiles(file);
+    writeFileAtomically(file, bytes);
 }
 
 std::string namePart(std::string_view text) {

@@ -20,6 +20,10 @@ inline constexpr uint64_t maxDocumentBytes = uint64_t{256} << 20;
 // that limit is a transport error whose text names the limit.
 HttpResponse download(const HttpClient& session, const HttpRequest& request);
 
+// Replaces `file` atomically with `bytes`, first removing the temporary files that writes
+// of processes killed mid-write left beside it. Throws std::system_error.
+void store(const std::filesystem::path& file, std::string_view bytes);
+
 // A part of a cache file name that came from outside (a region, a set, a realm slug):
 // path separators, '%' and control bytes are written as %XX, so the file always lies
 // directly in the cache folder (every name has a fixed prefix, so ".." cannot form).

@@ -97,7 +97,7 @@ std::string MarketClient::load(const std::string& fileName, const std::string& p
         HttpResponse response = CacheFiles::download(*session, request);
         if (response.status != 200) throw URLError::badServerResponse();
         std::filesystem::create_directories(cacheDirectory);
-        writeFileAtomically(cacheFile, response.body);
+        CacheFiles::store(cacheFile, response.body);
         return std::move(response.body);
     } catch (const std::exception&) {
         if (cached) return *cached;

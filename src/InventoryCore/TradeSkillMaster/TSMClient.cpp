@@ -82,10 +82,10 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
         }
         if (response.status != 200) throw URLError::badServerResponse();
         std::filesystem::create_directories(cacheDirectory);
-        writeFileAtomically(cacheFile, response.body);
+        CacheFiles::store(cacheFile, response.body);
         if (response.etag) {
             try {
-                writeFileAtomically(tagFile, *response.etag);
+                CacheFiles::store(tagFile, *response.etag);
             } catch (const std::exception&) {
                 // Without a stored tag the next expired copy is simply downloaded whole.
             }

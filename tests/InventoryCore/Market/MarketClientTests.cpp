@@ -6,10 +6,12 @@
 #include "InventoryCore/Market/MarketDecodingError.h"
 #include "Platform/Files.h"
 #include "InventoryCore/Support/ClientTestSupport.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/LocalHttpServer.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
+using hoardwell::testing::endedProcessID;
 using hoardwell::testing::LocalHttpServer;
 using hoardwell::testing::modified;
 using hoardwell::testing::TemporaryFolder;
@@ -134,6 +136,24 @@ TEST_F(MarketClientTest, CachedCopyIsUsedWhileYoungerThanItsMaximumAge) {
             EXPECT_GT(modified(itemsFile), now.adding(-60)) << c.age;
         }
     }
+}
+
+// A process killed while it stored a price document leaves its temporary file in the cache;
+// the next download of that document removes it, but never one of a process still writing.
+TEST_F(MarketClientTest, ADownloadRemovesWhatKilledWritesOfItsDocumentLeftBehind) {
+    server.on("/api/forever/v1/items", answer(200, otherItemsBody));
+    std::filesystem::create_directories(cache);
+    const std::string temporary = "items-eu-eu-a-horde.json.tmp-";
+    const std::filesystem::path abandoned = cache / (temporary + std::to_string(endedProcessID()) + "-a");
+    const std::filesystem::path inProgress = cache / (temporary + std::to_string(::getpid()) + "-b");
+    writeFileAtomically(abandoned, "partial");
+    writeFileAtomically(inProgress, "partial");
+
+    client().snapshot("eu", "eu-a", "horde");
+
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(inProgress));
+    EXPECT_EQ(readFile(itemsFile), otherItemsBody);
 }
 
 TEST_F(MarketClientTest, EachDocumentHasItsOwnMaximumAge) {

@@ -4,10 +4,12 @@
 #include "InventoryCore/TradeSkillMaster/TSMClient.h"
 #include "InventoryCore/TradeSkillMaster/TSMLoader.h"
 #include "Platform/Files.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/LocalHttpServer.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
+using hoardwell::testing::endedProcessID;
 using hoardwell::testing::LocalHttpServer;
 using hoardwell::testing::modified;
 using hoardwell::testing::TemporaryFolder;
@@ -80,6 +82,28 @@ TEST_F(TSMClientTest, DownloadsBothFilesAndStoresTheirEntityTags) {
         EXPECT_EQ(request.header("User-Agent"), "Hoardwell/1.0 (test)");
         EXPECT_EQ(request.header("If-None-Match"), "");
     }
+}
+
+// A process killed while it stored a price file leaves its temporary file in the cache; the
+// next download of that file removes it, but never one of a process still writing.
+TEST_F(TSMClientTest, ADownloadRemovesWhatKilledWritesOfItsFilesLeftBehind) {
+    server.on("/forever/eu/realm/normal-Horde/items.csv", answer(200, realmCSV, "\"r1\""));
+    server.on("/forever/eu/region/items.csv", answer(200, regionCSV));
+    std::filesystem::create_directories(cache);
+    const std::string ended = std::to_string(endedProcessID());
+    const std::string running = std::to_string(::getpid());
+    const std::vector<std::string> abandoned = {"tsm-eu-normal-Horde.csv.tmp-" + ended + "-a",
+                                                "tsm-eu-normal-Horde.csv.etag.tmp-" + ended + "-b",
+                                                "tsm-eu-region.csv.tmp-" + ended + "-c"};
+    const std::vector<std::string> kept = {"tsm-eu-region.csv.tmp-" + running + "-d",
+                                           "tsm-eu-other.csv.tmp-" + ended + "-e"};
+    for (const auto& name : abandoned) writeFileAtomically(cache / name, "partial");
+    for (const auto& name : kept) writeFileAtomically(cache / name, "partial");
+
+    client().prices("EU", "normal-Horde");
+
+    for (const auto& name : abandoned) EXPECT_FALSE(std::filesystem::exists(cache / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(cache / name)) << name;
 }
 
 TEST_F(TSMClientTest, RealmSlugCannotLeaveTheBasePathOrTheFolder) {

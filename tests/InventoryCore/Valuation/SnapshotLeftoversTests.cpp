@@ -11,10 +11,12 @@
 #include "InventoryCore/Valuation/SnapshotSamples.h"
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "Platform/Files.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
 using hoardwell::testing::sampleSnapshot;
+using hoardwell::testing::endedProcessID;
 using hoardwell::testing::TemporaryFolder;
 namespace fs = std::filesystem;
 
@@ -25,14 +27,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A process that has ended and been reaped.
-pid_t endedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 // A process that runs until the test ends it.
@@ -58,7 +52,7 @@ TEST(SnapshotLeftovers, TheFirstWriteRemovesTemporaryFilesOfEndedProcessesOnly) 
     fs::create_directories(folder);
     const fs::path target = folder / SnapshotStore::fileName;
     RunningProcess other;
-    const std::string ended = std::to_string(endedProcess());
+    const std::string ended = std::to_string(endedProcessID());
     const std::string running = std::to_string(other.pid);
     const std::string own = std::to_string(::getpid());
     const std::string uuid = "0F6C1A52-3B7E-4D2A-9C11-5E8B2F4A7D90";
