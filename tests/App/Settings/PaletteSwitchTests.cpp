@@ -1,0 +1,146 @@
+// The desktop switching between light and dark while the program runs: the palette change
+// reaches every open view (the inspector showing an item, the Settings window, the tray
+// menu) without a crash, and each comes out exactly as a fresh one built in the new palette.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+#include "App/Support/DemoModel.h"
+#include "App/Theme/Appearance.h"
+#include "App/Theme/ThemeScope.h"
+#include "App/Views/Inspector/ItemInspector.h"
+#include "App/Views/MenuBar/MenuBarExtra.h"
+#include "App/Views/Settings/SettingsWindow.h"
+
+using namespace hoardwell;
+using apptest::DemoModel;
+
+namespace {
+
+QPalette darkDesktop() { return QPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a)); }
+
+// The tradable item with the most holdings, so the inspector's "Where" rows are many.
+const ValuedItem& itemWithHoldings(const InventorySnapshot& snapshot) {
+    const ValuedItem* best = &snapshot.items.front();
+    for (const ValuedItem& item : snapshot.items)
+        if (item.tradable && item.holdings.size() > best->holdings.size()) best = &item;
+    return *best;
+}
+
+// What a widget looks like: where it sits in its window, and the colours it draws with.
+struct Look {
+    QString place;
+    QStringList colors;
+    size_t picture = 0;
+};
+
+void collect(const QWidget* widget, const QString& place, QList<Look>& looks) {
+    Look look{place + u'/' + QString::fromUtf8(widget->metaObject()->className()) + u'#' + widget->objectName(), {}, {}};
+    const QPalette& palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            look.colors << palette.color(group, QPalette::ColorRole(role)).name(QColor::HexArgb);
+    if (auto* label = qobject_cast<const QLabel*>(widget); label && !label->pixmap().isNull()) {
+        const QImage image = label->pixmap().toImage();
+        look.picture = qHash(QByteArrayView(image.constBits(), image.sizeInBytes()));
+    }
+    looks << look;
+    int index = 0;
+    for (const QObject* child : widget->children())
+        if (child->isWidgetType()) collect(static_cast<const QWidget*>(child), place + u'/' + QString::number(index++), looks);
+}
+
+QList<Look> looksOf(const QWidget& root) {
+    QList<Look> looks;
+    collect(&root, {}, looks);
+    return looks;
+}
+
+// Every widget of the switched view against the one in the same place of the fresh view.
+void compareLooks(QWidget& switched, QWidget& fresh, const char* view) {
+    const QList<Look> before = looksOf(switched);
+    const QList<Look> after = looksOf(fresh);
+    QVERIFY2(before.size() == after.size(), view);
+    for (qsizetype index = 0; index < before.size(); ++index) {
+        const QString where = QString::fromUtf8(view) + u' ' + before[index].place;
+        QCOMPARE(before[index].place, after[index].place);
+        for (qsizetype role = 0; role < before[index].colors.size(); ++role) {
+            QVERIFY2(before[index].colors[role] == after[index].colors[role],
+                     qPrintable(where + QStringLiteral(": colour %1 is %2, fresh %3")
+                                            .arg(role)
+                                            .arg(before[index].colors[role], after[index].colors[role])));
+        }
+        QVERIFY2(before[index].picture == after[index].picture, qPrintable(where + QStringLiteral(": picture")));
+    }
+    QVERIFY2(switched.grab().toImage() == fresh.grab().toImage(), view);
+}
+
+// The views a player has open while the desktop switches; the inspector in a themed window
+// of its own, as in the main window.
+struct OpenViews {
+    explicit OpenViews(AppModel& model) : settings(model), inspector(model, &host), tray(model, {}) {
+        settings.show();
+        new ThemeScope(&host, model);
+        host.resize(360, 900);
+        inspector.resize(360, 900);
+        const auto snapshot = model.snapshot();
+        inspector.setItem(&itemWithHoldings(*snapshot), snapshot);
+        host.show();
+        tray.menu().popup(QPoint(10, 10));
+    }
+
+    SettingsWindow settings;
+    QWidget host;
+    ItemInspector inspector;
+    MenuBarExtra tray;
+};
+
+}  // namespace
+
+class PaletteSwitchTests : public QObject {
+    Q_OBJECT
+
+    QPalette desktop_;
+
+private slots:
+    void initTestCase() { desktop_ = QApplication::palette(); }
+    void cleanup() { QApplication::setPalette(desktop_); }
+
+    void aLiveSwitchRestylesEveryOpenViewAsAFreshOne_data() {
+        QTest::addColumn<bool>("toDark");
+        QTest::newRow("light to dark") << true;
+        QTest::newRow("dark to light") << false;
+    }
+
+    void aLiveSwitchRestylesEveryOpenViewAsAFreshOne() {
+        QFETCH(bool, toDark);
+        QApplication::setPalette(toDark ? desktop_ : darkDesktop());
+        QCOMPARE(Appearance::currentIsDark(), !toDark);
+        DemoModel demo(std::string("PaletteSwitchTests-") + (toDark ? "dark" : "light"));
+        demo.load();
+        OpenViews open(demo.model());
+        QVERIFY(QTest::qWaitForWindowExposed(&open.settings));
+        QVERIFY(QTest::qWaitForWindowExposed(&open.host));
+        QVERIFY(open.tray.menu().isVisible());
+        QCoreApplication::processEvents();
+
+        QApplication::setPalette(toDark ? darkDesktop() : desktop_);
+        QCoreApplication::processEvents();
+        QCOMPARE(Appearance::currentIsDark(), toDark);
+
+        OpenViews fresh(demo.model());
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.settings));
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.host));
+        QCoreApplication::processEvents();
+        compareLooks(open.inspector, fresh.inspector, "inspector");
+        if (QTest::currentTestFailed()) return;
+        compareLooks(open.settings, fresh.settings, "settings");
+        if (QTest::currentTestFailed()) return;
+        compareLooks(open.tray.menu(), fresh.tray.menu(), "tray menu");
+    }
+};
+
+QTEST_MAIN(PaletteSwitchTests)
+#include "PaletteSwitchTests.moc"
