@@ -1,10 +1,12 @@
 // The desktop switching between light and dark while the program runs: the palette change
 // reaches every open view (the inspector showing an item, the Settings window, the tray
 // menu) without a crash, and each comes out exactly as a fresh one built in the new palette.
+// Run it in a sanitizer build too: a widget deleted during the switch shows there at once.
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include "App/Support/DemoModel.h"
@@ -20,6 +22,31 @@ using apptest::DemoModel;
 namespace {
 
 QPalette darkDesktop() { return QPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a)); }
+
+// A platform theme (qt6ct) recreates the style and the new style brings the new palette:
+// the palette changes while Qt still walks every widget it listed for the style change.
+class SwitchInsideStyleWalk : public QObject {
+public:
+    explicit SwitchInsideStyleWalk(QPalette palette) : palette_(std::move(palette)) {}
+
+    void run() {
+        qApp->installEventFilter(this);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        qApp->removeEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange && !switched_) {
+            switched_ = true;
+            QApplication::setPalette(palette_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    QPalette palette_;
+    bool switched_ = false;
+};
 
 // The tradable item with the most holdings, so the inspector's "Where" rows are many.
 const ValuedItem& itemWithHoldings(const InventorySnapshot& snapshot) {
@@ -47,9 +74,13 @@ void collect(const QWidget* widget, const QString& place, QList<Look>& looks) {
         look.picture = qHash(QByteArrayView(image.constBits(), image.sizeInBytes()));
     }
     looks << look;
+    // Popups not shown (a picker's list) are themed as they open, and a style change makes them
+    // early: only what shows counts.
     int index = 0;
-    for (const QObject* child : widget->children())
-        if (child->isWidgetType()) collect(static_cast<const QWidget*>(child), place + u'/' + QString::number(index++), looks);
+    for (const QObject* child : widget->children()) {
+        const auto* part = qobject_cast<const QWidget*>(child);
+        if (part && !(part->isWindow() && !part->isVisible())) collect(part, place + u'/' + QString::number(index++), looks);
+    }
 }
 
 QList<Look> looksOf(const QWidget& root) {
@@ -126,7 +157,7 @@ private slots:
         QVERIFY(open.tray.menu().isVisible());
         QCoreApplication::processEvents();
 
-        QApplication::setPalette(toDark ? darkDesktop() : desktop_);
+        SwitchInsideStyleWalk(toDark ? darkDesktop() : desktop_).run();
         QCoreApplication::processEvents();
         QCOMPARE(Appearance::currentIsDark(), toDark);
 
