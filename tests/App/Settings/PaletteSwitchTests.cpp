@@ -21,10 +21,21 @@ using apptest::DemoModel;
 
 namespace {
 
-QPalette darkDesktop() { return QPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a)); }
+// A colour scheme as qt6ct loads one: every role of every group set.
+QPalette scheme(const QPalette& colors) {
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                             colors.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    return palette;
+}
+
+QPalette darkDesktop() { return scheme(QPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a))); }
 
 // A platform theme (qt6ct) recreates the style and the new style brings the new palette:
 // the palette changes while Qt still walks every widget it listed for the style change.
+// Then, as qt6ct does, the theme sets its palette on every widget.
 class SwitchInsideStyleWalk : public QObject {
 public:
     explicit SwitchInsideStyleWalk(QPalette palette) : palette_(std::move(palette)) {}
@@ -33,6 +44,7 @@ public:
         qApp->installEventFilter(this);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         qApp->removeEventFilter(this);
+        for (QWidget* widget : QApplication::allWidgets()) widget->setPalette(palette_);
     }
 
 private:
@@ -136,7 +148,10 @@ class PaletteSwitchTests : public QObject {
     QPalette desktop_;
 
 private slots:
-    void initTestCase() { desktop_ = QApplication::palette(); }
+    void initTestCase() {
+        desktop_ = scheme(QApplication::palette());
+        QApplication::setPalette(desktop_);
+    }
     void cleanup() { QApplication::setPalette(desktop_); }
 
     void aLiveSwitchRestylesEveryOpenViewAsAFreshOne_data() {
