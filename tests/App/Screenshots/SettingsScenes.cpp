@@ -1,5 +1,5 @@
 // The Settings window in both factions and appearances, from its top and scrolled to its end,
-// and the tray icon with its menu open (when a tray host runs).
+// after a region change, and the tray icon with its menu open (when a tray host runs).
 
 #include <QMenu>
 #include <QScrollArea>
@@ -38,6 +38,25 @@ void settings(Shot& shot, Faction faction, bool dark) {
     shot.setDarkAppearance(false);
 }
 
+// The other region has no prices here: the "In use" rows hide and the Prices card closes up
+// around the rows that stay.
+void settingsAfterRegionChange(Shot& shot) {
+    shot.useScratchHome();
+    apptest::DemoModel demo("SettingsRegionScene");
+    demo.load();
+    SettingsWindow window(demo.model());
+    window.show();
+    shot.settle();
+    demo.model().setRegion("us");
+    for (int wait = 0; wait < 100 && demo.model().isFetchingPrices(); ++wait) shot.settle(100);
+    shot.settle();
+    auto* form = window.findChild<QScrollArea*>(QStringLiteral("settings.form"));
+    const QWidget* region = window.findChild<QWidget*>(QStringLiteral("settings.region"));
+    form->verticalScrollBar()->setValue(region->mapTo(form->widget(), QPoint()).y() - 60);
+    shot.settle(200);
+    shot.save(&window, "settings-after-region-change");
+}
+
 void tray(Shot& shot) {
     shot.useScratchHome();
     apptest::DemoModel demo("TrayScene");
@@ -62,6 +81,7 @@ const SceneRegistration settingsAllianceLight("settings-alliance-light",
 const SceneRegistration settingsHordeDark("settings-horde-dark", [](Shot& shot) { settings(shot, Faction::horde, true); });
 const SceneRegistration settingsAllianceDark("settings-alliance-dark",
                                              [](Shot& shot) { settings(shot, Faction::alliance, true); });
+const SceneRegistration settingsRegionChange("settings-after-region-change", settingsAfterRegionChange);
 const SceneRegistration trayScene("tray", tray);
 
 }  // namespace

@@ -1,3 +1,4 @@
 app_qtest(Settings/SettingsWindowTests)
 app_qtest(Settings/SettingsEndToEndTests)
 app_qtest(Settings/ControlWheelTests)
+app_qtest(Settings/PaletteSwitchTests)

@@ -15,6 +15,7 @@
 #include "App/Theme/Theme.h"
 #include "App/Views/Inspector/DecisionCard.h"
 #include "App/Views/Inspector/InfoGrid.h"
+#include "App/Views/Shared/ThemedLabel.h"
 #include "App/Views/Shared/WebLink.h"
 #include "App/Views/Inspector/PriceChart.h"
 #include "App/Views/Items/ContentUnavailableView.h"
@@ -229,27 +230,24 @@ void ItemInspector::fillHoldings(const ValuedItem& item) {
         delete row->widget();
         delete row;
     }
-    const Theme& theme = Theme::of(this);
     for (const Holding& holding : item.holdings) {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* character = new QLabel(qtText(holding.character));
-        auto* place = new QLabel(qtText(label(holding.place)));
+        character->setTextFormat(Qt::PlainText);
         auto* count = new QLabel(QString::fromStdString(integerText(holding.count)));
-        setTextColor(place, theme.muted.color());
         layout->addWidget(character);
-        layout->addWidget(place);
+        layout->addWidget(new ThemedLabel(qtText(label(holding.place)), &Theme::muted));
         layout->addStretch();
         layout->addWidget(count);
         if (holding.expiresAt) {
-            auto* expiry = new QLabel(QString::fromStdString(
-                (holding.place == ItemPlace::auctions ? "ends " : "expires ") + Money::day(*holding.expiresAt)));
+            auto* expiry = new ThemedLabel(QString::fromStdString((holding.place == ItemPlace::auctions ? "ends " : "expires ") +
+                                                                  Money::day(*holding.expiresAt)),
+                                           &Theme::muted);
             expiry->setFont(sized(font(), calloutPixels));
-            setTextColor(expiry, theme.muted.color());
             layout->addWidget(expiry);
         }
-        for (QLabel* label : row->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
         holdings_->addWidget(row);
     }
 }
@@ -261,10 +259,9 @@ QStringList ItemInspector::tradeSkillMasterRows() const {
 }
 
 void ItemInspector::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange) {
-        restyle();
-        if (item_) fillHoldings(*item_);
-    }
+    // Only restyles: Qt is still delivering the change through the widget tree, so nothing
+    // in it may be deleted or rebuilt here.
+    if (event->type() == QEvent::PaletteChange) restyle();
     QWidget::changeEvent(event);
 }
 

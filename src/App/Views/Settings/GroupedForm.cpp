@@ -1,6 +1,5 @@
 #include "App/Views/Settings/GroupedForm.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,17 +7,11 @@
 #include <optional>
 
 #include "App/Theme/Theme.h"
+#include "App/Views/Shared/ThemedLabel.h"
 
 namespace hoardwell {
 
 namespace {
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
 
 // The card behind a section's rows; painted by its section.
 class SectionCard : public QWidget {
@@ -43,7 +36,10 @@ protected:
 }  // namespace
 
 FormSection::FormSection(const QString& header, QWidget* parent)
-    : QWidget(parent), header_(new QLabel(header)), card_(new SectionCard), rows_(new QVBoxLayout(card_)) {
+    : QWidget(parent),
+      header_(new ThemedLabel(header, &Theme::muted)),
+      card_(new SectionCard),
+      rows_(new QVBoxLayout(card_)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -55,7 +51,6 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     column->addWidget(card_);
     rows_->setContentsMargins(12, 10, 12, 10);
     rows_->setSpacing(14);
-    applyColors();
 }
 
 QFont FormSection::calloutFont(const QFont& base) {
@@ -99,27 +94,11 @@ QWidget* FormSection::addLabelledRow(const QString& label, QWidget* content) {
 }
 
 QLabel* FormSection::addNote(const QString& text) {
-    auto* note = new QLabel(text);
-    note->setTextFormat(Qt::PlainText);
+    auto* note = new ThemedLabel(text, &Theme::muted);
     note->setWordWrap(true);
     note->setFont(calloutFont(note->font()));
-    note->setProperty("formNote", true);
-    setTextColor(note, Theme::of(this).muted.color());
     rows_->addWidget(note);
     return note;
-}
-
-void FormSection::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) applyColors();
-}
-
-void FormSection::applyColors() {
-    const Theme& theme = Theme::of(this);
-    setTextColor(header_, theme.muted.color());
-    for (auto* note : card_->findChildren<QLabel*>()) {
-        if (note->property("formNote").toBool()) setTextColor(note, theme.muted.color());
-    }
 }
 
 }  // namespace hoardwell

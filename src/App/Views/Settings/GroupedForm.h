@@ -31,11 +31,7 @@ public:
     // Where the card draws its thin rules between rows, as y in the card.
     QList<int> rulePositions() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColors();
     QLabel* header_;
     QWidget* card_;
     QVBoxLayout* rows_;
