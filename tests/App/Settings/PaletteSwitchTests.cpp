@@ -1,6 +1,7 @@
 // The desktop switching between light and dark while the program runs: the palette change
 // reaches every open view (the inspector showing an item, the Settings window, the tray
-// menu) without a crash, and each comes out exactly as a fresh one built in the new palette.
+// menu, the items table) without a crash, and each comes out exactly as a fresh one built in
+// the new palette.
 // Run it in a sanitizer build too: a widget deleted during the switch shows there at once.
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "App/Theme/Appearance.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Inspector/ItemInspector.h"
+#include "App/Views/Items/ItemsView.h"
 #include "App/Views/MenuBar/MenuBarExtra.h"
 #include "App/Views/Settings/SettingsWindow.h"
 
@@ -120,10 +122,11 @@ void compareLooks(QWidget& switched, QWidget& fresh, const char* view) {
     QVERIFY2(switched.grab().toImage() == fresh.grab().toImage(), view);
 }
 
-// The views a player has open while the desktop switches; the inspector in a themed window
-// of its own, as in the main window.
+// The views a player has open while the desktop switches; the inspector and the items table
+// each in a themed window of its own, as in the main window.
 struct OpenViews {
-    explicit OpenViews(AppModel& model) : settings(model), inspector(model, &host), tray(model, {}) {
+    explicit OpenViews(AppModel& model)
+        : settings(model), inspector(model, &host), items(model, &itemsHost), tray(model, {}) {
         settings.show();
         new ThemeScope(&host, model);
         host.resize(360, 900);
@@ -131,12 +134,18 @@ struct OpenViews {
         const auto snapshot = model.snapshot();
         inspector.setItem(&itemWithHoldings(*snapshot), snapshot);
         host.show();
+        new ThemeScope(&itemsHost, model);
+        itemsHost.resize(700, 500);
+        items.resize(700, 500);
+        itemsHost.show();
         tray.menu().popup(QPoint(10, 10));
     }
 
     SettingsWindow settings;
     QWidget host;
     ItemInspector inspector;
+    QWidget itemsHost;
+    ItemsView items;
     MenuBarExtra tray;
 };
 
@@ -169,6 +178,7 @@ private slots:
         OpenViews open(demo.model());
         QVERIFY(QTest::qWaitForWindowExposed(&open.settings));
         QVERIFY(QTest::qWaitForWindowExposed(&open.host));
+        QVERIFY(QTest::qWaitForWindowExposed(&open.itemsHost));
         QVERIFY(open.tray.menu().isVisible());
         QCoreApplication::processEvents();
 
@@ -179,10 +189,13 @@ private slots:
         OpenViews fresh(demo.model());
         QVERIFY(QTest::qWaitForWindowExposed(&fresh.settings));
         QVERIFY(QTest::qWaitForWindowExposed(&fresh.host));
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.itemsHost));
         QCoreApplication::processEvents();
         compareLooks(open.inspector, fresh.inspector, "inspector");
         if (QTest::currentTestFailed()) return;
         compareLooks(open.settings, fresh.settings, "settings");
+        if (QTest::currentTestFailed()) return;
+        compareLooks(open.items, fresh.items, "items table");
         if (QTest::currentTestFailed()) return;
         compareLooks(open.tray.menu(), fresh.tray.menu(), "tray menu");
     }

@@ -76,10 +76,10 @@ ItemsView::ItemsView(AppModel& model, QWidget* parent)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(rowHeight);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The backdrop shows through the table.
-    QPalette clear;
-    clear.setColor(QPalette::Base, Qt::transparent);
-    table_->setPalette(clear);
+    // The backdrop shows through the table. An unfilled viewport rather than a clear colour
+    // in the table's palette: a platform theme switching schemes sets its palette on every
+    // widget, and the table would turn opaque.
+    table_->viewport()->setAutoFillBackground(false);
     table_->viewport()->installEventFilter(this);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this, &ItemsView::showContextMenu);
