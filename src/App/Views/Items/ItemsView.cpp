@@ -206,7 +206,9 @@ void ItemsView::showContextMenu(const QPoint& viewportPosition) {
 bool ItemsView::eventFilter(QObject* watched, QEvent* event) {
     // The clear button's icon is looked up in the desktop's icon theme, which is slow the
     // first time: the button is set up when the field first shows, not at start-up.
-    if (watched == searchField_ && event->type() == QEvent::Show && !searchField_->isClearButtonEnabled())
+    // The type goes first: events reach the filter while the field is being destroyed, when it
+    // is no longer a line edit to compare with.
+    if (event->type() == QEvent::Show && watched == searchField_ && !searchField_->isClearButtonEnabled())
         searchField_->setClearButtonEnabled(true);
     if (watched == table_->viewport()) {
         switch (event->type()) {
