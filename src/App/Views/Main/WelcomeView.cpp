@@ -1,7 +1,6 @@
 #include "App/Views/Main/WelcomeView.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -9,6 +8,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Views/Main/BackdropColumn.h"
+#include "App/Views/Shared/MonospacedFont.h"
 #include "App/Views/Shared/ProminentButton.h"
 #include "App/Views/Shared/RoundedPanel.h"
 #include "App/Views/Shared/ThemedLabel.h"
@@ -49,7 +49,7 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), em
 
     auto* path = new ThemedLabel(
         QStringLiteral("World of Warcraft › _forever_ › WTF › Account › your account › SavedVariables"), &Theme::muted);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont mono = monospacedFont();
     mono.setPixelSize(12);
     path->setFont(mono);
     path->setWordWrap(true);

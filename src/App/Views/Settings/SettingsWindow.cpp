@@ -6,7 +6,6 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "App/Views/Settings/FactionChoice.h"
 #include "App/Views/Settings/GroupedForm.h"
 #include "App/Views/Settings/PathLabel.h"
+#include "App/Views/Shared/MonospacedFont.h"
 #include "App/Views/Shared/WebLink.h"
 #include "App/Views/Shared/WheelGuard.h"
 #include "App/Views/Settings/SettingsTexts.h"
@@ -39,7 +39,7 @@ QLabel* plainLabel(const QString& objectName) {
 }
 
 QFont monospacedCallout(const QFont& base) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = monospacedFont();
     font.setPointSizeF(FormSection::calloutFont(base).pointSizeF());
     return font;
 }

@@ -1,0 +1,1 @@
+app_qtest(Shared/MonospacedTextTests)
