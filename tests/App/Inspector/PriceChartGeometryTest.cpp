@@ -1,5 +1,6 @@
 // Where the price chart puts its lines, ticks and raid rule.
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "App/Views/Inspector/PriceChartGeometry.h"
@@ -41,6 +42,36 @@ std::vector<HistoryPoint> daily(int last) {
 
 QString describe(const QRectF& rect) {
     return QStringLiteral("%1..%2").arg(rect.left()).arg(rect.right());
+}
+
+// The local calendar day of a moment (the tests pin the time zone).
+QDate localDay(Date moment) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(moment.secondsSince1970)).date();
+}
+
+// The dates the labels name, read left to right the way a player reads them: a label without
+// a year is in the year last named. Absent when a label is no day ("3 Dec", "3 Dec 2028") or
+// year ("2029"), or the first label leaves the year open.
+std::optional<std::vector<QDate>> readDates(const std::vector<PriceChartGeometry::Tick>& ticks) {
+    static const QStringList months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}) ([A-Za-z]+)(?: (\\d{4}))?$"));
+    std::vector<QDate> dates;
+    std::optional<int> year;
+    for (const auto& tick : ticks) {
+        // A year alone stands for its first day.
+        if (QRegularExpression(QStringLiteral("^\\d{4}$")).match(tick.label.text).hasMatch()) {
+            year = tick.label.text.toInt();
+            dates.push_back(QDate(*year, 1, 1));
+            continue;
+        }
+        const QRegularExpressionMatch match = pattern.match(tick.label.text);
+        if (!match.hasMatch() || !months.contains(match.captured(2))) return std::nullopt;
+        if (match.hasCaptured(3)) year = match.captured(3).toInt();
+        if (!year) return std::nullopt;
+        dates.push_back(QDate(*year, int(months.indexOf(match.captured(2))) + 1, match.captured(1).toInt()));
+    }
+    return dates;
 }
 
 }  // namespace
@@ -132,6 +163,49 @@ private slots:
             }
             const QRectF last = ticks.back().label.rect;
             QVERIFY2(last.right() <= chart.bounds().right(), qPrintable(describe(last)));
+        }
+    }
+
+    // Where the plotted range crosses into another year, the labels say which year their
+    // dates are in: read left to right, they give rising dates inside the range. A range
+    // within one year names no year.
+    void dateLabelsNameTheYearWhereTheRangeCrossesOne_data() {
+        QTest::addColumn<int>("lastDay");
+        QTest::addColumn<std::optional<Date>>("raidDate");
+        QTest::addColumn<bool>("crossesAYear");
+        // Raids at local midnight of 1 Jan 2029, two years after the first day (1 Dec 2026).
+        const Date newYear2029 = day(762).adding(-3600);
+        QTest::newRow("two years to raids on 1 Jan 2029") << 13 << std::optional<Date>{newYear2029} << true;
+        QTest::newRow("two years of history") << 730 << std::optional<Date>{} << true;
+        QTest::newRow("into January") << 13 << std::optional<Date>{day(45)} << true;
+        QTest::newRow("one year") << 13 << std::optional<Date>{day(365)} << true;
+        QTest::newRow("two weeks of December") << 13 << std::optional<Date>{} << false;
+        QTest::newRow("December, raids on the 21st") << 13 << std::optional<Date>{day(20)} << false;
+    }
+    void dateLabelsNameTheYearWhereTheRangeCrossesOne() {
+        QFETCH(int, lastDay);
+        QFETCH(std::optional<Date>, raidDate);
+        QFETCH(bool, crossesAYear);
+        for (double width : {240.0, 280.0, 380.0}) {
+            const PriceChartGeometry chart = geometryOf(daily(lastDay), raidDate, QSizeF(width, 170));
+            const auto& ticks = chart.xTicks();
+            QStringList texts;
+            for (const auto& tick : ticks) texts << tick.label.text;
+            const QString shown = QString::number(width) + " px: " + texts.join(QStringLiteral(", "));
+            QVERIFY2(ticks.size() >= 2, qPrintable(shown));
+            if (!crossesAYear) {
+                for (const QString& text : texts)
+                    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2} [A-Za-z]+$")).match(text).hasMatch(),
+                             qPrintable(shown));
+                continue;
+            }
+            const auto dates = readDates(ticks);
+            QVERIFY2(dates, qPrintable(shown));
+            for (size_t i = 0; i < dates->size(); ++i) {
+                QVERIFY2((*dates)[i] >= localDay(chart.xMinimum()) && (*dates)[i] <= localDay(chart.xMaximum()),
+                         qPrintable(shown));
+                if (i > 0) QVERIFY2((*dates)[i] > (*dates)[i - 1], qPrintable(shown));
+            }
         }
     }
 

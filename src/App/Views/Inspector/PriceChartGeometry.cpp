@@ -5,6 +5,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <ctime>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "App/Format/QtText.h"
@@ -53,6 +56,17 @@ QString goldText(double value, double step) {
     if (ec != std::errc()) return {};
     QString text = QString::fromLatin1(buffer, static_cast<int>(end - buffer));
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// The year in the system's time zone, as the day labels read their day and month; dates the
+// C library cannot place fall back to UTC.
+long long localYear(Date date) {
+    if (auto seconds = checkedInt64(std::floor(date.secondsSince1970))) {
+        const std::time_t time = static_cast<std::time_t>(*seconds);
+        std::tm local{};
+        if (localtime_r(&time, &local) != nullptr) return static_cast<long long>(local.tm_year) + 1900;
+    }
+    return civilTimeUTC(date).year;
 }
 
 Date newYear(long long year) {
@@ -160,11 +174,21 @@ void PriceChartGeometry::placeXTicks() {
         }
 }
 
+// Day labels name no year, unless the range reaches into another one: then the first label of
+// each year says which ("3 Dec 2026, 3 Jun 2027, 2 Dec").
 std::vector<PriceChartGeometry::Tick> PriceChartGeometry::xTicksEvery(double daysApart) const {
     std::vector<Tick> ticks;
+    const bool crossesAYear = localYear(xMinimum_) != localYear(xMaximum_);
+    std::optional<long long> namedYear;
     const Date first = Date::fromSeconds(std::ceil(xMinimum_.secondsSince1970 / secondsPerDay) * secondsPerDay);
-    for (Date tick = first; tick <= xMaximum_; tick = tick.adding(daysApart * secondsPerDay))
-        ticks.push_back(Tick{xFor(tick), Label{qtText(Money::day(tick)), {}}});
+    for (Date tick = first; tick <= xMaximum_; tick = tick.adding(daysApart * secondsPerDay)) {
+        std::string text = Money::day(tick);
+        if (const long long year = localYear(tick); crossesAYear && year != namedYear) {
+            text += " " + integerText(year);
+            namedYear = year;
+        }
+        ticks.push_back(Tick{xFor(tick), Label{qtText(text), {}}});
+    }
     return ticks;
 }
 
