@@ -1,1 +1,2 @@
 app_qtest(Shared/MonospacedTextTests)
+app_qtest(Shared/DataTextTests)

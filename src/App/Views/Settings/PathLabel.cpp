@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "App/Format/PlainToolTip.h"
+
 namespace hoardwell {
 
 namespace {
@@ -77,7 +79,7 @@ void PathLabel::layOut() {
         while (split < shown.size() && metrics.horizontalAdvance(shown.left(split + 1)) <= lineWidth) ++split;
         shown = shown.left(split) + QChar(QChar::LineSeparator) + shown.mid(split);
     }
-    setToolTip(shown == path_ ? QString() : path_);
+    setToolTip(shown == path_ ? QString() : plainToolTip(path_));
     if (text() != shown) setText(shown);
 }
 

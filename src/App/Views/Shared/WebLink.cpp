@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "App/Format/PlainToolTip.h"
 #include "App/Theme/Theme.h"
 #include "Platform/WebAddress.h"
 
@@ -25,7 +26,7 @@ WebLink::WebLink(QWidget* parent) : QLabel(parent) {
 void WebLink::setLink(const QString& text, const QString& address) {
     setText(text);
     address_ = address;
-    setToolTip(address);
+    setToolTip(plainToolTip(address));
 }
 
 void WebLink::mouseReleaseEvent(QMouseEvent* event) {
