@@ -6,8 +6,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "App/Support/DemoModel.h"
 #include "App/Support/ModelTestSupport.h"
 #include "App/Theme/ThemeScope.h"
+#include "App/Views/Main/MainWindow.h"
 #include "App/Views/Overview/OverviewView.h"
 #include "App/Views/Overview/ValueTile.h"
 #include "InventoryCore/Valuation/Money.h"
@@ -139,6 +141,66 @@ private slots:
                 QVERIFY2(!columnHasInk(picture, int(x * ratio), int(place.top() * ratio), int(place.bottom() * ratio),
                                        background),
                          qPrintable(identifier + " has ink in its last column"));
+        }
+    }
+
+    // Beside the inspector, the demo account's overview wraps its text cards to the pane: at
+    // the minimum size every warning, the raid note and the price sources are read without
+    // scrolling sideways (only the characters' money columns may need it), and at the default
+    // size every character's name and class are whole.
+    void textCardsWrapToThePaneBesideTheInspector_data() {
+        QTest::addColumn<QSize>("contentSize");
+        QTest::newRow("minimum size") << QSize(1, 1);
+        QTest::newRow("default size") << MainWindow::defaultContentSize;
+    }
+    void textCardsWrapToThePaneBesideTheInspector() {
+        QFETCH(QSize, contentSize);
+        apptest::DemoModel demo("OverviewFitBesideInspector-" + makeUUID());
+        demo.load();
+        MainWindow window(demo.model(), [] {});
+        new ThemeScope(&window, demo.model());
+        window.resizeContent(contentSize);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setSelectedItem(demo.model().snapshot()->items.front().id);
+        QTest::qWait(100);
+
+        auto* view = window.findChild<OverviewView*>();
+        QVERIFY(view && view->isVisible());
+        QWidget* viewport = view->viewport();
+        QStringList cards{"overview.warnings", "overview.raidNote", "overview.priceSources"};
+        int texts = 0;
+        for (const QString& identifier : cards) {
+            QWidget* card = view->findChild<QWidget*>(identifier);
+            QVERIFY2(card, qPrintable(identifier));
+            for (QLabel* label : card->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || !label->isVisible()) continue;
+                ++texts;
+                const QRect shown(label->mapTo(viewport, QPoint(0, 0)), label->size());
+                QVERIFY2(shown.left() >= 0 && shown.right() < viewport->width(),
+                         qPrintable(QStringLiteral("%1 \"%2\" spans x %3..%4 of a %5 px pane")
+                                        .arg(identifier, label->text())
+                                        .arg(shown.left())
+                                        .arg(shown.right())
+                                        .arg(viewport->width())));
+                QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
+                         qPrintable(identifier + " \"" + label->text() + "\" is cut below"));
+            }
+        }
+        QVERIFY(texts >= 4);
+
+        if (contentSize != MainWindow::defaultContentSize) return;
+        for (const auto& character : demo.model().snapshot()->characters) {
+            auto* row = view->findChild<QWidget*>(QStringLiteral("character.") + QString::fromStdString(character.name));
+            QVERIFY(row);
+            for (QLabel* label : row->findChildren<QLabel*>()) {
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(needed <= label->contentsRect().width(),
+                         qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3")
+                                        .arg(label->text())
+                                        .arg(needed)
+                                        .arg(label->contentsRect().width())));
+            }
         }
     }
 };

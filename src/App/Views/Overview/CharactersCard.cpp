@@ -55,10 +55,9 @@ CharactersCard::CharactersCard(const std::vector<CharacterSummary>& characters, 
         QFont semibold;
         semibold.setWeight(QFont::DemiBold);
         name->setFont(semibold);
-        name->setElided(true);
+        // Whole, never shortened: a name cannot wrap, so a narrow pane scrolls the card instead.
         auto* subtitle = new ThemedLabel(characterSubtitle(character), &Theme::muted);
         subtitle->setTextStyle(TextStyle::callout);
-        subtitle->setElided(true);
         lines->addWidget(name);
         lines->addWidget(subtitle);
         // Name and class stay together beside professions that wrap onto several lines.

@@ -10,6 +10,7 @@
 #include "App/Views/Shared/ThemedLabel.h"
 #include "App/Views/Overview/CharactersCard.h"
 #include "App/Views/Overview/OverviewTexts.h"
+#include "App/Views/Overview/PaneWidthBox.h"
 #include "App/Views/Overview/PriceSourceCard.h"
 #include "App/Views/Overview/TileFlowLayout.h"
 #include "App/Views/Overview/ValueTile.h"
@@ -63,9 +64,23 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent) : QScrollArea(paren
     layout->addStretch(1);
 }
 
+int OverviewView::visibleWidth() const { return viewport()->width() - 2 * columnMargin; }
+
 bool OverviewView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Resize) tileRow_->setVisibleWidth(viewport()->width() - 2 * columnMargin);
+    if (event->type() == QEvent::Resize) {
+        tileRow_->setVisibleWidth(visibleWidth());
+        for (PaneWidthBox* card : textCards_) card->setPaneWidth(visibleWidth());
+    }
     return QScrollArea::viewportEvent(event);
+}
+
+// Only the characters' money columns may make the column wider than the pane; every card of
+// text wraps to the width seen, so nothing in it needs scrolling sideways.
+void OverviewView::addTextCard(QWidget* card) {
+    auto* box = new PaneWidthBox(card);
+    box->setPaneWidth(visibleWidth());
+    textCards_.push_back(box);
+    cards_->addWidget(box);
 }
 
 void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot) {
@@ -77,12 +92,13 @@ void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot
     tiles_[2]->setValue(shown.total(Decision::sell).value);
     tiles_[3]->setValue(shown.total(Decision::hold).value);
 
+    textCards_.clear();
     while (QLayoutItem* item = cards_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     const Date now = model_.environment().fixedNow.value_or(Date::now());
-    if (!shown.warnings.empty()) cards_->addWidget(new WarningsCard(shown.warnings));
+    if (!shown.warnings.empty()) addTextCard(new WarningsCard(shown.warnings));
     if (auto note = raidNoteText(shown, now)) {
         auto* card = new RoundedPanel(&Theme::paper, 0.94, 12);
         card->setObjectName(QStringLiteral("overview.raidNote"));
@@ -91,10 +107,10 @@ void OverviewView::setSnapshot(std::shared_ptr<const InventorySnapshot> snapshot
         auto* text = new ThemedLabel(*note, &Theme::body);
         text->setWordWrap(true);
         box->addWidget(text);
-        cards_->addWidget(card);
+        addTextCard(card);
     }
     cards_->addWidget(new CharactersCard(shown.characters));
-    cards_->addWidget(new PriceSourceCard(shown, now));
+    addTextCard(new PriceSourceCard(shown, now));
 }
 
 }  // namespace hoardwell

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "App/Views/Main/SidebarItem.h"
 #include "InventoryCore/Valuation/InventorySnapshot.h"
@@ -12,6 +13,7 @@ class QVBoxLayout;
 namespace hoardwell {
 
 class AppModel;
+class PaneWidthBox;
 class TileFlowLayout;
 class ValueTile;
 
@@ -33,11 +35,16 @@ signals:
     void selectionChosen(const SidebarItem& item);
 
 private:
+    int visibleWidth() const;
+    void addTextCard(QWidget* card);
+
     AppModel& model_;
     std::shared_ptr<const InventorySnapshot> snapshot_;
     std::array<ValueTile*, 4> tiles_{};
     QVBoxLayout* cards_;
     TileFlowLayout* tileRow_;
+    // The cards of text, held to the pane's width so they wrap where the player reads them.
+    std::vector<PaneWidthBox*> textCards_;
 };
 
 }  // namespace hoardwell
