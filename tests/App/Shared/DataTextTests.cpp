@@ -21,7 +21,8 @@ using namespace hoardwell::apptest;
 
 namespace {
 
-const std::string markup = "<b>bold</b><h1>head</h1>";
+// Markup, with the spaces and tab that HTML would fold.
+const std::string markup = "<b>bold</b><h1>head</h1>  \t&amp;";
 const QString markupText = QString::fromStdString(markup);
 
 QString rendered(const QString& html) {
