@@ -37,7 +37,8 @@ QSize PaneWidthBox::sizeHint() const {
 // As narrow as the card goes, and as high as it is at the pane's width: the column's height
 // follows the widths the boxes really get.
 QSize PaneWidthBox::minimumSizeHint() const {
-    return {card_->minimumSizeHint().width(), heightForWidth(cardWidth(paneWidth_ > 0 ? paneWidth_ : card_->sizeHint().width()))};
+    const int shownWidth = cardWidth(paneWidth_ > 0 ? paneWidth_ : card_->sizeHint().width());
+    return {card_->minimumSizeHint().width(), heightForWidth(shownWidth)};
 }
 
 bool PaneWidthBox::event(QEvent* event) {
