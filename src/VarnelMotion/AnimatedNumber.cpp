@@ -29,7 +29,7 @@ const Animation& AnimatedNumber::counting() {
 void AnimatedNumber::setValue(double value) {
     if (value == value_) return;
     value_ = value;
-    if (shown_) countWhenCurrent();
+    if (shown_) countTo(value_);
     present();
 }
 
@@ -52,19 +52,10 @@ double AnimatedNumber::opacity() const {
 
 void AnimatedNumber::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
-    if (!shown_) countWhenCurrent();
-}
-
-void AnimatedNumber::countWhenCurrent() {
-    // Whether to count is known before the count starts, so a count never starts only to
-    // be cut short a moment later.
-    if (countPending_) return;
-    countPending_ = true;
-    ReduceMotion::shared().whenCurrent(this, [this] {
-        countPending_ = false;
+    if (!shown_) {
         countTo(value_);
         present();
-    });
+    }
 }
 
 void AnimatedNumber::paintEvent(QPaintEvent* event) {

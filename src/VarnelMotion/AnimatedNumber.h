@@ -42,7 +42,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void countWhenCurrent();
     void countTo(double target);
     // Ends a count at once at the value (reduce motion).
     void settle();
@@ -54,7 +53,6 @@ private:
     double countFrom_ = 0;
     double opacityFrom_ = 0;
     bool elided_ = false;
-    bool countPending_ = false;
     MotionTimeline* timeline_;
     QGraphicsOpacityEffect* fadeEffect_;
 };

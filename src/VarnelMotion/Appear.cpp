@@ -54,8 +54,7 @@ bool Appear::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && !shown_ && !scheduled_) {
         scheduled_ = true;
         // Which way it comes in follows the desktop's setting as it is when it starts.
-        QTimer::singleShot(static_cast<int>(delay_ * 1000), this,
-                           [this] { ReduceMotion::shared().whenCurrent(this, [this] { show(); }); });
+        QTimer::singleShot(static_cast<int>(delay_ * 1000), this, [this] { show(); });
     }
     return QGraphicsEffect::eventFilter(watched, event);
 }

@@ -32,7 +32,7 @@ const Animation& fade() {
 
 double stagger(int index) { return std::clamp(index, 0, 8) * 0.035; }
 
-bool isReduced() { return ReduceMotion::shared().refresh(); }
+bool isReduced() { return ReduceMotion::shared().isOn(); }
 
 std::optional<Animation> currentAnimation() { return current(); }
 

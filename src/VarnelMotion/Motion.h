@@ -19,7 +19,7 @@ const Animation& fade();
 // The delay of the item at a position in a sequence: 35 ms apart, from 0 up to 0.28 s.
 double stagger(int index);
 
-// The desktop's reduce-motion setting, read afresh.
+// The desktop's reduce-motion setting as it is now.
 bool isReduced();
 
 // The animation of the change being made right now inside withMotion; nothing outside

@@ -2,16 +2,11 @@
 
 #include <cmath>
 
-#include "VarnelMotion/ReduceMotion.h"
-
 namespace hoardwell {
 
 MotionTimeline::MotionTimeline(QObject* parent) : QVariantAnimation(parent) {
     setStartValue(0.0);
     setEndValue(1.0);
-    // While it plays, the desktop's reduce-motion setting is followed.
-    connect(this, &QAbstractAnimation::stateChanged, this,
-            [this](State state) { ReduceMotion::shared().setPlaying(this, state != Stopped); });
 }
 
 void MotionTimeline::run(const Animation& curve) {

@@ -1,20 +1,38 @@
 #include "VarnelMotion/ReduceMotion.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <algorithm>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace hoardwell {
 
 namespace {
 
-// An answer this young still counts when a motion starts.
-constexpr qint64 freshMilliseconds = 250;
-// How often the flag is asked for while motions play.
-constexpr int playingCheckMilliseconds = 100;
 // A desktop that takes longer than this to answer counts as unreadable.
 constexpr int answerLimitMilliseconds = 500;
+// The monitor listens only a moment after it starts; the setting is read once more then, so
+// a switch made in between is not missed.
+constexpr int monitorListeningMilliseconds = 1000;
+// A monitor that ends is started again after a second, then after twice as long each time it
+// ends again, up to a minute.
+constexpr int firstRestartMilliseconds = 1000;
+constexpr int lastRestartMilliseconds = 60000;
+
+bool sessionBusKnown() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
+           (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")));
+}
+
+QStringList settingArguments(const char* command) {
+    return {QString::fromLatin1(command), QStringLiteral("org.gnome.desktop.interface"),
+            QStringLiteral("enable-animations")};
+}
 
 }  // namespace
 
@@ -23,22 +41,24 @@ ReduceMotion& ReduceMotion::shared() {
     return *instance;
 }
 
-ReduceMotion::ReduceMotion() : source_(&ReduceMotion::askDesktop), questions_(new QThreadPool(this)) {
+ReduceMotion::ReduceMotion() : restartDelay_(firstRestartMilliseconds), questions_(new QThreadPool(this)) {
     questions_->setMaxThreadCount(1);
-    playingCheck_.setInterval(playingCheckMilliseconds);
-    connect(&playingCheck_, &QTimer::timeout, this, [this] { refresh(); });
-    // A question still open at quit is waited for, so no worker outlives the program's data.
-    if (auto* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this,
-                [this] { questions_->waitForDone(answerLimitMilliseconds + 100); });
+    restart_.setSingleShot(true);
+    connect(&restart_, &QTimer::timeout, this, &ReduceMotion::startMonitor);
+    // The monitor ends with the program, and a question still open is waited for, so no
+    // worker outlives the program's data; also where the program never runs its event loop.
+    if (auto* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &ReduceMotion::stop);
+        qAddPostRoutine([] { shared().stop(); });
+    }
 }
 
 std::optional<bool> ReduceMotion::askDesktop() {
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (gsettings.isEmpty()) return std::nullopt;
     QProcess process;
-    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                              QStringLiteral("enable-animations")});
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(gsettings, settingArguments("get"));
     if (!process.waitForFinished(answerLimitMilliseconds)) {
         process.kill();
         process.waitForFinished();
@@ -51,89 +71,104 @@ std::optional<bool> ReduceMotion::askDesktop() {
 }
 
 bool ReduceMotion::isOn() {
-    if (!override_ && !lastAnswer_.isValid()) ask();
-    return on_;
-}
-
-bool ReduceMotion::refresh() {
-    if (!isCurrent()) ask();
-    return on_;
-}
-
-bool ReduceMotion::isCurrent() const {
-    return override_ || (lastAnswer_.isValid() && !lastAnswer_.hasExpired(freshMilliseconds));
-}
-
-void ReduceMotion::whenCurrent(QObject* context, std::function<void()> then) {
-    if (isCurrent()) {
-        then();
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &ReduceMotion::answered, context, [connection, then = std::move(then)] {
-        disconnect(*connection);
-        then();
-    });
-    ask();
+    if (override_) return *override_;
+    if (!watching_) watch();
+    return desktop_;
 }
 
 void ReduceMotion::setOverride(std::optional<bool> on) {
+    const bool before = override_.value_or(desktop_);
     override_ = on;
-    ++generation_;
-    asking_ = false;
-    if (on) {
-        assign(*on);
-        emit answered();
-    } else {
-        lastAnswer_.invalidate();
-        ask();
+    if (!override_ && !watching_) watch();
+    const bool after = override_.value_or(desktop_);
+    if (after != before) emit changed(after);
+}
+
+void ReduceMotion::watch() {
+    watching_ = true;
+    // The monitor starts first, so it is listening as soon as possible after the reading.
+    startMonitor();
+    desktop_ = askDesktop().value_or(false);
+}
+
+void ReduceMotion::startMonitor() {
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (gsettings.isEmpty() || stopped_) return;
+    monitor_ = new QProcess(this);
+    monitor_->setStandardErrorFile(QProcess::nullDevice());
+    // Without a session bus it would have D-Bus start one of its own, which would outlive
+    // this program; an address that is no bus keeps it from trying.
+    if (!sessionBusKnown()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        monitor_->setProcessEnvironment(environment);
+    }
+    // It ends with this program, also when this program ends abruptly.
+    monitor_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    connect(monitor_, &QProcess::readyReadStandardOutput, this, &ReduceMotion::readMonitor);
+    connect(monitor_, &QProcess::finished, this, &ReduceMotion::monitorEnded);
+    connect(monitor_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) monitorEnded();
+    });
+    monitor_->start(gsettings, settingArguments("monitor"));
+    QTimer::singleShot(monitorListeningMilliseconds, this, &ReduceMotion::askAgain);
+}
+
+void ReduceMotion::readMonitor() {
+    while (monitor_ && monitor_->canReadLine()) {
+        // "enable-animations: false"
+        const QByteArray line = monitor_->readLine().trimmed();
+        const QByteArray value = line.mid(line.lastIndexOf(' ') + 1);
+        if (value != "true" && value != "false") continue;
+        ++reports_;
+        restartDelay_ = firstRestartMilliseconds;
+        setDesktop(value == "false");
     }
 }
 
-void ReduceMotion::setSource(Source source) {
-    source_ = std::move(source);
-    ++generation_;
-    asking_ = false;
-    lastAnswer_.invalidate();
-    if (!override_) ask();
+void ReduceMotion::monitorEnded() {
+    if (!monitor_) return;
+    monitor_->disconnect(this);
+    monitor_->deleteLater();
+    monitor_ = nullptr;
+    if (stopped_) return;
+    restart_.start(restartDelay_);
+    restartDelay_ = std::min(restartDelay_ * 2, lastRestartMilliseconds);
 }
 
-void ReduceMotion::setPlaying(QObject* motion, bool playing) {
-    if (playing && !playing_.contains(motion)) {
-        playing_.insert(motion);
-        connect(motion, &QObject::destroyed, this, [this, motion] { setPlaying(motion, false); });
-    } else if (!playing && playing_.remove(motion)) {
-        disconnect(motion, &QObject::destroyed, this, nullptr);
-    }
-    if (playing_.isEmpty())
-        playingCheck_.stop();
-    else if (!playingCheck_.isActive())
-        playingCheck_.start();
-}
-
-void ReduceMotion::ask() {
-    if (override_ || asking_) return;
-    asking_ = true;
-    const quint64 generation = generation_;
-    questions_->start([this, source = source_, generation] {
-        const std::optional<bool> answer = source ? source() : std::nullopt;
-        QMetaObject::invokeMethod(this, [this, answer, generation] { receive(answer, generation); }, Qt::QueuedConnection);
+void ReduceMotion::askAgain() {
+    if (stopped_) return;
+    const quint64 reports = reports_;
+    questions_->start([this, reports] {
+        const std::optional<bool> answer = askDesktop();
+        QMetaObject::invokeMethod(
+            this,
+            [this, answer, reports] {
+                // A switch the monitor reported meanwhile is newer than this answer.
+                if (answer && reports == reports_) setDesktop(*answer);
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void ReduceMotion::receive(std::optional<bool> answer, quint64 generation) {
-    // An answer for a source or a fixed flag that has been replaced since.
-    if (generation != generation_) return;
-    asking_ = false;
-    lastAnswer_.start();
-    assign(answer.value_or(false));
-    emit answered();
+void ReduceMotion::setDesktop(bool on) {
+    const bool before = override_.value_or(desktop_);
+    desktop_ = on;
+    const bool after = override_.value_or(desktop_);
+    if (after != before) emit changed(after);
 }
 
-void ReduceMotion::assign(bool on) {
-    if (on_ == on) return;
-    on_ = on;
-    emit changed(on);
+void ReduceMotion::stop() {
+    stopped_ = true;
+    restart_.stop();
+    if (monitor_) {
+        monitor_->disconnect(this);
+        monitor_->kill();
+        monitor_->waitForFinished(answerLimitMilliseconds);
+        delete monitor_;
+        monitor_ = nullptr;
+    }
+    questions_->waitForDone(answerLimitMilliseconds + 100);
 }
 
 }  // namespace hoardwell

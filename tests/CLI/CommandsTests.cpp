@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "CLI/Commands.h"
+#include "InventoryCore/SavedVariables/SavedVariablesReader.h"
+#include "InventoryCore/Valuation/SnapshotStore.h"
+#include "InventoryCore/Valuation/Valuator.h"
 #include "Platform/Files.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -175,4 +178,43 @@ TEST(CommandLineTool, ReadsTheSupportFolderAndWritesNothing) {
     std::vector<fs::path> entries(fs::recursive_directory_iterator(dataHome.path), {});
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(fs::last_write_time(dataHome.path / "Hoardwell" / "snapshot.json"), before);
+}
+
+// Three qualities of one potion, their links carrying the game's quality icons, read and
+// valued as the app does: the tool finds each by the name the table shows.
+TEST(CommandLineTool, FindsItemsByTheNamesAsShown) {
+    hoardwell::testing::TemporaryFolder folder;
+    std::string bags;
+    for (int tier = 1; tier <= 3; ++tier) {
+        const std::string id = std::to_string(212262 + tier);
+        bags += "{ [\"itemID\"] = " + id + ", [\"itemCount\"] = " + std::to_string(tier * 10) +
+                ", [\"quality\"] = 1, [\"isBound\"] = false, [\"itemLink\"] = \"|cnIQ1:|Hitem:" + id +
+                "::::::::80:262:::::::::|h[Tempered Potion |A:Professions-ChatIcon-Quality-Tier" + std::to_string(tier) +
+                ":17:23::1|a]|h|r\" },\n";
+    }
+    std::ofstream(folder.path / "Syndicator.lua")
+        << "SYNDICATOR_DATA = { [\"Version\"] = 2, [\"Characters\"] = { [\"Aria-TwistingNether\"] = {\n"
+           "[\"details\"] = { [\"character\"] = \"Aria\", [\"realm\"] = \"Twisting Nether\", "
+           "[\"faction\"] = \"Horde\", [\"className\"] = \"MAGE\" },\n"
+           "[\"money\"] = 100, [\"bags\"] = { {\n" + bags + "} } } } }\n";
+    const Date now = Date::fromSeconds(1796083200);
+    const AccountData account = SavedVariablesReader::read(folder.path, now);
+    const fs::path file = folder.path / "Hoardwell" / "snapshot.json";
+    SnapshotStore::write(Valuator::snapshot(account, nullptr, nullptr, nullptr, nullptr, {std::nullopt, {}, now}), file);
+
+    for (int tier = 1; tier <= 3; ++tier) {
+        const std::string name = "Tempered Potion (Tier " + std::to_string(tier) + ")";
+        SCOPED_TRACE(name);
+        Json item = answerOf({"item", name}, file)["item"];
+        EXPECT_EQ(item["name"], name);
+        EXPECT_EQ(item["itemID"], 212262 + tier);
+        EXPECT_FALSE(item.contains("otherMatches"));
+    }
+    Json tempered = answerOf({"items", "--query", "tempered"}, file);
+    EXPECT_EQ(tempered["matching"], 3);
+    std::vector<std::string> names;
+    for (const auto& item : tempered["items"]) names.push_back(item["name"]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Tempered Potion (Tier 1)", "Tempered Potion (Tier 2)",
+                                               "Tempered Potion (Tier 3)"}));
 }

@@ -1,21 +1,26 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <atomic>
 
 #include "VarnelMotion/AnimatedNumber.h"
 #include "VarnelMotion/Appear.h"
+#include "VarnelMotion/Motion.h"
+#include "VarnelMotion/MotionAnimation.h"
 #include "VarnelMotion/MotionTimeline.h"
 #include "VarnelMotion/ReduceMotion.h"
+#include "VarnelMotion/Reveal.h"
 
 using namespace hoardwell;
 
-// The desktop is a stand-in `gsettings` first on PATH: it logs each question and prints
-// the answer file's text, or fails when there is none. The first test runs while nothing
-// has asked the desktop yet.
+// The desktop is a stand-in `gsettings` first on PATH. "get" logs the question and prints
+// the answer file's text, or fails when there is none; "monitor" logs the question and, like
+// the real one, prints "enable-animations: <value>" each time the answer file changes. The
+// first test runs while nothing has asked the desktop yet.
 class ReduceMotionTests : public QObject {
     Q_OBJECT
 
@@ -23,18 +28,36 @@ class ReduceMotionTests : public QObject {
 
     QString path(const char* name) const { return desktop.filePath(QString::fromLatin1(name)); }
 
+    // What the desktop's enable-animations says: "true\n", "false\n", or nothing readable.
     void answer(const QByteArray& text) {
         QFile file(path("answer"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
 
-    int questions() const {
+    int questions(const QByteArray& kind) const {
         QFile file(path("questions"));
-        return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
+        if (!file.open(QIODevice::ReadOnly)) return 0;
+        int count = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) count += line.startsWith(kind);
+        return count;
+    }
+
+    // The kit follows the desktop, which says `reduce`, and has taken it in.
+    void settleOn(bool reduce) {
+        ReduceMotion::shared().setOverride(std::nullopt);
+        answer(reduce ? "false\n" : "true\n");
+        QTRY_COMPARE(Motion::isReduced(), reduce);
     }
 
     static QString money(double value) { return QString::number(static_cast<long long>(value)) + u'g'; }
+
+    static QString firstCall(const QString& call) {
+        QProcess process;
+        process.start(QStringLiteral(FIRST_MOTION_CALL), {call});
+        if (!process.waitForFinished(20000)) return QStringLiteral("no answer");
+        return QString::fromLatin1(process.readAllStandardOutput().trimmed());
+    }
 
 private slots:
     void initTestCase() {
@@ -42,8 +65,17 @@ private slots:
         QFile script(path("gsettings"));
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\n"
-                     "echo \"$*\" >> \"$(dirname \"$0\")/questions\"\n"
-                     "cat \"$(dirname \"$0\")/answer\" 2>/dev/null || exit 1\n");
+                     "here=$(dirname \"$0\")\n"
+                     "echo \"$*\" >> \"$here/questions\"\n"
+                     "if [ \"$1\" = monitor ]; then\n"
+                     "  last=$(cat \"$here/answer\" 2>/dev/null)\n"
+                     "  while :; do\n"
+                     "    now=$(cat \"$here/answer\" 2>/dev/null)\n"
+                     "    [ \"$now\" != \"$last\" ] && echo \"$3: $now\" && last=$now\n"
+                     "    sleep 0.02\n"
+                     "  done\n"
+                     "fi\n"
+                     "cat \"$here/answer\" 2>/dev/null || exit 1\n");
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", desktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
@@ -58,16 +90,90 @@ private slots:
                 [&](QAbstractAnimation::State state) { counted |= state == QAbstractAnimation::Running; });
         number.show();
         QVERIFY(QTest::qWaitForWindowExposed(&number));
-        QTRY_COMPARE(number.text(), QStringLiteral("1000g"));
+        QCOMPARE(number.text(), QStringLiteral("1000g"));
         QCOMPARE(number.opacity(), 1.0);
         QVERIFY(!counted);
     }
 
-    void turningAnimationsOffStopsACountUnasked() {
-        answer("true\n");
-        ReduceMotion::shared().setOverride(std::nullopt);
-        QTRY_VERIFY(!ReduceMotion::shared().isOn());
+    // The very first call of a process already has the desktop's answer, whichever call it is.
+    void theFirstCallOfAProcessFollowsTheDesktop_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("expected");
+        for (const char* call : {"isReduced", "withMotion", "motion", "Reveal"}) {
+            QTest::addRow("%s, animations off", call) << call << QByteArray("false\n") << "reduced";
+            QTest::addRow("%s, animations on", call) << call << QByteArray("true\n") << "animated";
+        }
+        QTest::addRow("unreadable setting") << "isReduced" << QByteArray() << "animated";
+    }
+    void theFirstCallOfAProcessFollowsTheDesktop() {
+        QFETCH(QString, call);
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, expected);
+        if (setting.isEmpty())
+            QFile::remove(path("answer"));
+        else
+            answer(setting);
+        QCOMPARE(firstCall(call), expected);
+    }
+
+    // Switched while nothing moves, the setting is followed by the very next call of each
+    // kind, with no motion playing to prompt a question.
+    void aSwitchWhileNothingMovesIsFollowedByTheNextCall_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("reduce");
+        for (const char* call : {"isReduced", "withMotion", "motion", "Reveal"}) {
+            QTest::addRow("%s, to reduced", call) << call << true;
+            QTest::addRow("%s, to animated", call) << call << false;
+        }
+    }
+    void aSwitchWhileNothingMovesIsFollowedByTheNextCall() {
+        QFETCH(QString, call);
+        QFETCH(bool, reduce);
+        settleOn(!reduce);
+        QLabel label;
+        std::optional<Animation> used;
+        auto* watch = motion<int>(&label, Motion::snappy(), 0, [&](const int&) { used = Motion::currentAnimation(); });
+        QTest::qWait(400);
+
+        QSignalSpy changes(&ReduceMotion::shared(), &ReduceMotion::changed);
+        answer(reduce ? "false\n" : "true\n");
+        changes.wait(3000);
+        if (call == QLatin1String("isReduced")) QCOMPARE(Motion::isReduced(), reduce);
+        if (call == QLatin1String("withMotion"))
+            QCOMPARE(withMotion(Motion::smooth(), [] { return Motion::currentAnimation().has_value(); }), !reduce);
+        if (call == QLatin1String("motion")) {
+            watch->setValue(1);
+            QCOMPARE(used.has_value(), !reduce);
+        }
+        if (call == QLatin1String("Reveal")) {
+            std::vector<bool> forms;
+            Reveal reveal(0, [&](bool revealed) { forms.push_back(revealed); });
+            reveal.resize(100, 100);
+            reveal.show();
+            QVERIFY(!forms.empty());
+            QCOMPARE(forms.front(), reduce);
+        }
+    }
+
+    // Calls answer from what the kit knows: after the first reading only the watch runs.
+    void callsAskTheDesktopNothing() {
+        settleOn(false);
+        QTest::qWait(1500);
+        const int reads = questions("get");
+        const int watches = questions("monitor");
+        for (int call = 0; call < 20; ++call) {
+            Motion::isReduced();
+            withMotion(Motion::fade(), [] {});
+            QTest::qWait(30);
+        }
         QTest::qWait(300);
+        QCOMPARE(questions("get"), reads);
+        QCOMPARE(questions("monitor"), watches);
+    }
+
+    void turningAnimationsOffStopsACountUnasked() {
+        settleOn(false);
         AnimatedNumber number(5000, money);
         number.show();
         QTRY_COMPARE(number.countingTimeline()->state(), QAbstractAnimation::Running);
@@ -82,114 +188,65 @@ private slots:
         QCOMPARE(number.opacity(), 1.0);
     }
 
-    void asksInTheBackgroundOnlyWhenTheAnswerIsOld() {
-        ReduceMotion& motion = ReduceMotion::shared();
-        motion.setOverride(false);
-        answer("false\n");
-        const int asked = questions();
-        QSignalSpy changes(&motion, &ReduceMotion::changed);
-        motion.setOverride(std::nullopt);
-        // The answer comes through the event loop: the flag is the old one until then.
-        QCOMPARE(motion.isOn(), false);
-        QVERIFY(changes.wait(5000));
-        QCOMPARE(changes.takeFirst().first().toBool(), true);
-        QCOMPARE(questions(), asked + 1);
-        QFile log(path("questions"));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().endsWith("get org.gnome.desktop.interface enable-animations\n"));
-
-        // A fresh answer is not asked for again; an old one is.
-        answer("true\n");
-        QCOMPARE(motion.refresh(), true);
-        QTest::qWait(100);
-        QCOMPARE(questions(), asked + 1);
-        QTest::qWait(250);
-        QCOMPARE(motion.refresh(), true);
-        QVERIFY(changes.wait(5000));
-        QCOMPARE(changes.takeFirst().first().toBool(), false);
-        QCOMPARE(questions(), asked + 2);
-    }
-
-    void aSourceOfOnesOwnIsFollowedWhileMotionPlays() {
-        ReduceMotion& motion = ReduceMotion::shared();
-        auto desktop = std::make_shared<std::atomic<bool>>(false);
-        auto asked = std::make_shared<std::atomic<int>>(0);
-        motion.setSource([desktop, asked] {
-            ++*asked;
-            return std::optional<bool>(desktop->load());
-        });
-        bool ran = false;
-        motion.whenCurrent(this, [&] { ran = true; });
-        QTRY_VERIFY(ran);
-        QCOMPARE(motion.isOn(), false);
-
-        // Idle, nothing is asked; while a motion plays, the flag is kept current.
-        QTest::qWait(400);
-        const int idle = asked->load();
-        QTest::qWait(300);
-        QCOMPARE(asked->load(), idle);
-        MotionTimeline timeline;
-        timeline.run(Animation::easeInOut(10));
-        desktop->store(true);
-        QTRY_VERIFY(motion.isOn());
-        timeline.stop();
-        // A question already on its way is answered before the desktop changes again.
-        QTest::qWait(200);
-        desktop->store(false);
-        QTest::qWait(400);
-        QVERIFY(motion.isOn());
-        motion.setSource(&ReduceMotion::askDesktop);
-    }
-
     void appearComesInTheWayTheDesktopSaysWhenItStarts() {
-        ReduceMotion& motion = ReduceMotion::shared();
-        motion.setOverride(false);
-        motion.setOverride(std::nullopt);
-        // A slow desktop that has turned animations off since it was last asked.
-        motion.setSource([] {
-            QThread::msleep(100);
-            return std::optional<bool>(true);
-        });
+        settleOn(false);
         QLabel label(QStringLiteral("Row"));
         appear(&label, 0);
         auto* effect = qobject_cast<Appear*>(label.graphicsEffect());
+        QSignalSpy changes(&ReduceMotion::shared(), &ReduceMotion::changed);
+        answer("false\n");
+        QVERIFY(changes.wait(5000));
         label.show();
         QTRY_VERIFY(effect->isShown());
         QCOMPARE(effect->timeline()->duration(), 200);
         QCOMPARE(effect->offset(), 0.0);
-        motion.setSource(&ReduceMotion::askDesktop);
     }
 
-    void aFixedFlagWinsOverALateAnswer() {
-        ReduceMotion& motion = ReduceMotion::shared();
-        answer("true\n");
-        QSignalSpy answers(&motion, &ReduceMotion::answered);
-        motion.setOverride(std::nullopt);
-        QVERIFY(answers.wait(5000));
-        QVERIFY(!motion.isOn());
-        // Old enough to be asked for again.
-        QTest::qWait(300);
-        const int asked = questions();
+    void aFixedFlagWinsOverTheDesktop() {
+        settleOn(false);
+        ReduceMotion& kit = ReduceMotion::shared();
+        kit.setOverride(false);
+        QSignalSpy changes(&kit, &ReduceMotion::changed);
         answer("false\n");
-        QSignalSpy changes(&motion, &ReduceMotion::changed);
-        motion.refresh();
-        motion.setOverride(false);
-        QTRY_COMPARE(questions(), asked + 1);
-        QTest::qWait(200);
-        QCOMPARE(motion.isOn(), false);
+        QTest::qWait(500);
+        QCOMPARE(Motion::isReduced(), false);
         QCOMPARE(changes.count(), 0);
+        // Back to the desktop, which has turned animations off meanwhile.
+        kit.setOverride(std::nullopt);
+        QCOMPARE(Motion::isReduced(), true);
+        QCOMPARE(changes.count(), 1);
     }
 
-    void anUnreadableSettingLeavesMotionOn() {
-        ReduceMotion& motion = ReduceMotion::shared();
-        QFile::remove(path("answer"));
-        const int asked = questions();
-        QSignalSpy changes(&motion, &ReduceMotion::changed);
-        motion.setOverride(std::nullopt);
-        QTRY_COMPARE(questions(), asked + 1);
-        QTest::qWait(200);
-        QCOMPARE(motion.isOn(), false);
-        QCOMPARE(changes.count(), 0);
+    // The real gsettings on a settings file of its own: read at the first call, then watched.
+    void theRealDesktopSettingIsReadAndWatched() {
+        const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"),
+                                                                 {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
+                                                                  QStringLiteral("/bin")});
+        if (gsettings.isEmpty()) QSKIP("gsettings (libglib2.0-bin) is not installed");
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), QFileInfo(gsettings).path() + QStringLiteral(":/usr/bin:/bin"));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        auto set = [&](const char* value) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(gsettings, {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.interface"),
+                                      QStringLiteral("enable-animations"), QString::fromLatin1(value)});
+            return process.waitForFinished(10000) && process.exitCode() == 0;
+        };
+        if (!set("false")) QSKIP("gsettings has no org.gnome.desktop.interface schema (gsettings-desktop-schemas)");
+
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(FIRST_MOTION_CALL), {QStringLiteral("watch")});
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(child.readLine().trimmed(), QByteArray("reduced"));
+        // Time for the child's watch to begin listening.
+        QTest::qWait(1500);
+        QVERIFY(set("true"));
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.readAll().trimmed(), QByteArray("animated"));
     }
 };
 

@@ -86,8 +86,21 @@ void FolderWatcher::noteContents(const std::filesystem::path& directory) {
         note(entry->path().filename().string());
 }
 
-void FolderWatcher::note(const std::string& name) {
-    if (pending_.empty() || pending_.back() != name) pending_.push_back(name);
+void FolderWatcher::note(const std::string& name) { pending_.push_back(name); }
+
+void FolderWatcher::noteEvent(const std::filesystem::path& path, uint32_t mask) {
+    // A save is one change however many writes it takes: the writes to a file count once
+    // until it is closed, or until the batch holding them is delivered.
+    const bool writing = writing_.contains(path);
+    if (mask & IN_CLOSE_WRITE) {
+        writing_.erase(path);
+    } else if (mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) {
+        writing_.erase(path);
+        note(path.filename().string());
+    } else if (!writing) {
+        note(path.filename().string());
+        if (!(mask & IN_ISDIR) && (mask & (IN_CREATE | IN_MODIFY))) writing_.insert(path);
+    }
 }
 
 void FolderWatcher::readEvents() {
@@ -114,7 +127,7 @@ void FolderWatcher::readEvents() {
             } else if (!name.empty()) {
                 auto directory = directories_.find(event->wd);
                 if (directory == directories_.end()) continue;
-                note(name);
+                noteEvent(directory->second / name, event->mask);
                 if ((event->mask & IN_ISDIR) && (event->mask & appearedMask)) watchTree(directory->second / name, true);
                 if ((event->mask & IN_ISDIR) && (event->mask & IN_MOVED_FROM)) unwatchTree(directory->second / name);
             }
@@ -139,6 +152,7 @@ void FolderWatcher::deliver() {
     lastDelivery_ = std::chrono::steady_clock::now();
     std::vector<std::string> batch = std::move(pending_);
     pending_.clear();
+    writing_.clear();
     handler_(batch);
 }
 

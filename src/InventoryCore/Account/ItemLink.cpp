@@ -1,5 +1,6 @@
 #include "InventoryCore/Account/ItemLink.h"
 
+#include "InventoryCore/Account/GameText.h"
 #include "Platform/Numbers.h"
 
 namespace hoardwell::ItemLink {
@@ -28,7 +29,7 @@ std::optional<std::string> name(std::string_view link) {
     size_t start = open + 3;
     size_t close = link.find("]|h", start);
     if (close == std::string_view::npos) return std::nullopt;
-    return std::string(link.substr(start, close - start));
+    return GameText::plain(link.substr(start, close - start));
 }
 
 }  // namespace hoardwell::ItemLink

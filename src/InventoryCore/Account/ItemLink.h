@@ -12,7 +12,8 @@ namespace hoardwell::ItemLink {
 // number or 0.
 std::optional<int64_t> suffixID(std::string_view link);
 
-// The text between "|h[" and the following "]|h".
+// The text between "|h[" and the following "]|h", as the player reads it (GameText::plain):
+// "Tempered Potion |A:Professions-ChatIcon-Quality-Tier2:17:23::1|a" gives "Tempered Potion (Tier 2)".
 std::optional<std::string> name(std::string_view link);
 
 }  // namespace hoardwell::ItemLink

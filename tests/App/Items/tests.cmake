@@ -1,2 +1,3 @@
 app_qtest(Items/ItemsViewTest)
 app_qtest(Items/NameOrderTest)
+app_qtest(Items/ItemNamesTest)

@@ -100,6 +100,18 @@ private slots:
         QCOMPARE(model.lastChangedFiles(),
                  (std::vector<std::string>{"Syndicator.lua", "Auctionator.lua", "Syndicator.lua"}));
     }
+
+    void aFileSavedTwiceInOneBatchIsKeptTwiceAndReadOnce() {
+        AppModel& model = watchingModel();
+        // Both saves are made before the watcher looks, so they arrive in one batch.
+        save(rig->accountFolder / "Syndicator.lua", rig->account.syndicatorText());
+        save(rig->accountFolder / "Syndicator.lua", rig->account.syndicatorText());
+        QVERIFY(QTest::qWaitFor([&] { return !log.reads().empty(); }, 5000));
+        QCOMPARE(model.lastChangedFiles(), (std::vector<std::string>{"Syndicator.lua", "Syndicator.lua"}));
+        QTest::qWait(1500);
+        QCOMPARE(log.reads().size(), size_t(1));
+        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() != nullptr; }, 5000));
+    }
 };
 
 QTEST_MAIN(AppModelWatchTests)

@@ -3,6 +3,7 @@
 
 #include <QSaveFile>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 
 #include "App/Model/FolderWatcher.h"
@@ -125,6 +126,43 @@ private slots:
         for (const auto& name : names) delivered << QString::fromStdString(name);
         QVERIFY2(inOrder(names, wanted), qPrintable(delivered.join(", ")));
         if (method == "chunked") QVERIFY(recorder.total() <= 4);  // a thousand modifications, merged
+    }
+
+    // Each save is one change, however many writes it takes: saved twice before the watcher
+    // reads its events, the file is named twice in that one batch.
+    void everySaveIsNamed_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("in place, once") << "in place" << 1;
+        QTest::newRow("in place, twice") << "in place" << 2;
+        QTest::newRow("in place, three times") << "in place" << 3;
+        QTest::newRow("atomic save, twice") << "atomic" << 2;
+        QTest::newRow("in 4 KB chunks, twice") << "chunked" << 2;
+    }
+    void everySaveIsNamed() {
+        QFETCH(QString, method);
+        QFETCH(int, saves);
+        TemporaryFolder folder;
+        const auto file = folder.path / "Syndicator.lua";
+        writeInPlace(file, "SYNDICATOR_DATA = {}\n");
+        Recorder recorder;
+        FolderWatcher watcher(folder.path, recorder.handler());
+        for (int save = 1; save <= saves; ++save) {
+            const std::string text = "SYNDICATOR_DATA = {" + std::to_string(save) + "}\n";
+            if (method == "in place") writeInPlace(file, text);
+            if (method == "atomic") saveAtomically(file, text);
+            if (method == "chunked") {
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                for (int chunk = 0; chunk < 64; ++chunk) {
+                    out << std::string(4096, 'x');
+                    out.flush();
+                }
+            }
+        }
+        settle();
+        QCOMPARE(recorder.batches->size(), size_t(1));
+        const Names& batch = recorder.batches->front();
+        QCOMPARE(static_cast<int>(std::count(batch.begin(), batch.end(), std::string("Syndicator.lua"))), saves);
     }
 
     void burstsComeInBatches() {

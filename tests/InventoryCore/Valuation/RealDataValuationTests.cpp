@@ -75,6 +75,20 @@ TEST(RealDataValuation, RetailAccountWithCachedPrices) {
     EXPECT_EQ(flux->value, 729 * 1950);
     EXPECT_EQ(flux->history.size(), 14u);
 
+    // 47 items carry a crafted-quality icon in their link's name (counted on the file); each
+    // reads as its tier, and no name, in memory or written, keeps the game's markup.
+    size_t tiered = 0;
+    for (const auto& item : SnapshotStore::read(written).items) {
+        for (const char* markup : {"|A:", "|T", "|c", "|r", "|a"})
+            EXPECT_EQ(item.name.find(markup), std::string::npos) << item.name;
+        tiered += item.name.find(" (Tier ") != std::string::npos;
+    }
+    EXPECT_EQ(tiered, 47u);
+    const auto potion = std::find_if(snapshot.items.begin(), snapshot.items.end(),
+                                     [](const ValuedItem& item) { return item.itemID == 212264; });
+    ASSERT_NE(potion, snapshot.items.end());
+    EXPECT_EQ(potion->name, "Tempered Potion (Tier 2)");
+
     // The one mail (a Hearthstone) runs out on 23 Aug, within three days.
     ASSERT_FALSE(snapshot.warnings.empty());
     EXPECT_EQ(snapshot.warnings[0].kind, InventoryWarning::Kind::mailExpiring);
