@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "App/Model/AppModel.h"
@@ -83,6 +84,11 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(scroll);
+
+    // The keyboard closes the window as its close button does; an open picker's popup takes
+    // Escape first.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     connect(&model_, &AppModel::factionChanged, this, &SettingsWindow::showFaction);
     connect(&model_, &AppModel::folderChanged, this, &SettingsWindow::showFolder);
