@@ -314,27 +314,43 @@ private slots:
             control->setFocus(Qt::MouseFocusReason);
             QTRY_VERIFY(control->hasFocus());
         }
-        // The keys go where the window system sends them: to the focused widget.
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
         int closeEvents = 0;
         EventCounter counter(QEvent::Close, closeEvents);
         window_->installEventFilter(&counter);
-        QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+        // Through the window, as the window system sends keys: shortcuts first, then the
+        // focused widget.
+        QTest::keyClick(window_->windowHandle(), keys[0].key(), keys[0].keyboardModifiers());
         QTRY_VERIFY(!window_->isVisible());
         QCOMPARE(closeEvents, 1);
     }
 
+    void escapeOnAnOpenPickerClosesOnlyItsPopup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("region list") << QStringLiteral("settings.region");
+        QTest::newRow("raid calendar") << QStringLiteral("settings.raidDate");
+    }
+
     void escapeOnAnOpenPickerClosesOnlyItsPopup() {
+        QFETCH(QString, name);
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        auto* picker = find<QComboBox>(*window_, "settings.region");
+        auto* picker = find<QWidget>(*window_, qPrintable(name));
         picker->setFocus(Qt::MouseFocusReason);
-        picker->showPopup();
+        QTRY_VERIFY(picker->hasFocus());
+        const QString shown = qobject_cast<QComboBox*>(picker) ? qobject_cast<QComboBox*>(picker)->currentText()
+                                                               : qobject_cast<QDateEdit*>(picker)->text();
+        // A click on its arrow opens it.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
         QTRY_VERIFY(QApplication::activePopupWidget());
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        // An X server sends the key to the focused window, not to the popup; Qt hands it on
+        // to the popup unless a shortcut takes it first.
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::qWait(50);
         QVERIFY(window_->isVisible());
-        QCOMPARE(picker->currentText(), QStringLiteral("Europe"));
+        QCOMPARE(qobject_cast<QComboBox*>(picker) ? qobject_cast<QComboBox*>(picker)->currentText()
+                                                  : qobject_cast<QDateEdit*>(picker)->text(),
+                 shown);
     }
 
 private:
