@@ -2,12 +2,14 @@
 // overview states, the sidebar, the launch options, the inspector and the toolbar.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 
@@ -257,6 +259,42 @@ private slots:
             if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
                 order << (w->objectName().isEmpty() ? QString::fromUtf8(w->metaObject()->className()) : w->objectName());
         QCOMPARE(order, (QStringList{"sidebar.list", "items.table", "QScrollArea", "inspector.override", "items.search"}));
+    }
+
+    // Tab leaves the items table for the next control and Shift+Tab for the one before,
+    // selecting nothing on the way; the arrows move the selection.
+    void tabLeavesTheItemsTable() {
+        MainWindowRig rig;
+        rig.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 2772; });
+        QVERIFY(rig.startAndSettle());
+        rig.clickRow(QStringLiteral("sidebar.all"));
+        auto* table = rig.find<QTableView>(QStringLiteral("items.table"));
+        auto* inspector = rig.window->findChild<ItemInspector*>();
+        QTRY_VERIFY(isShown(table) && isShown(inspector));
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        const auto inspected = rig.window->selectedItem();
+        QVERIFY(inspected);
+        const int row = table->currentIndex().row();
+        QVERIFY(row >= 0);
+
+        table->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QVERIFY(inspector->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(rig.window->selectedItem(), inspected);
+
+        table->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(table, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), rig.find(QStringLiteral("sidebar.list")));
+        QCOMPARE(rig.window->selectedItem(), inspected);
+        QCOMPARE(table->currentIndex().row(), row);
+
+        table->setFocus(Qt::TabFocusReason);
+        const bool last = row == table->model()->rowCount() - 1;
+        QTest::keyClick(table, last ? Qt::Key_Up : Qt::Key_Down);
+        QVERIFY(table->hasFocus());
+        QCOMPARE(table->currentIndex().row(), last ? row - 1 : row + 1);
+        QVERIFY(rig.window->selectedItem() != inspected);
     }
 
     void refreshHelpIsMadeWhenAsked() {

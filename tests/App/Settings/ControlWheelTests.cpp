@@ -1,8 +1,11 @@
-// The controls that change a setting or an override: a wheel over one that has no focus
+// The controls that change a setting or an override: a wheel over one, focused or not,
 // scrolls the panel around it and calls nothing; a deliberate choice calls the model once;
 // a typed date is applied once, when complete.
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,16 +37,47 @@ QAbstractScrollArea* panelAround(QWidget* widget) {
     return nullptr;
 }
 
-// One notch down with the pointer resting over the middle of the control, delivered to the
-// innermost widget there, as the window system does.
-void wheelOver(QWidget* control) {
-    const QPoint centre = control->rect().center();
-    QWidget* target = control->childAt(centre);
-    if (!target) target = control;
-    const QPointF local = target->mapFrom(control, centre);
+// Every control in the views whose value the player sets: a picker, a date box, a spin box
+// or a slider (a scroll bar only scrolls).
+const QStringList valueControls{QStringLiteral("settings.region"), QStringLiteral("settings.auctionHouse"),
+                                QStringLiteral("settings.raidDate"), QStringLiteral("inspector.override")};
+
+bool isValueControl(const QWidget* widget) {
+    if (qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
+    return qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget);
+}
+
+// What the control shows as its value.
+QString shownValue(const QWidget* control) {
+    if (auto* picker = qobject_cast<const QComboBox*>(control))
+        return QString::number(picker->currentIndex()) + u' ' + picker->currentText();
+    if (auto* box = qobject_cast<const QAbstractSpinBox*>(control)) return box->text();
+    if (auto* slider = qobject_cast<const QAbstractSlider*>(control)) return QString::number(slider->value());
+    return {};
+}
+
+// One notch down with the pointer resting at `point` of `window`, delivered to the innermost
+// widget there as the window system does: spontaneous, so a widget that ignores it passes it
+// on to its parents. Gives that widget.
+QWidget* wheelAt(QWidget* window, QPoint point) {
+    QWidget* target = window->childAt(point);
+    if (!target) target = window;
+    const QPointF local = target->mapFrom(window, point);
     QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    // Straight to notify, as QTest does with its keys: sendEvent would make it non-spontaneous.
+    qApp->notify(target, &wheel);
+    return target;
+}
+
+void wheelOver(QWidget* control) { wheelAt(control->window(), control->mapTo(control->window(), control->rect().center())); }
+
+bool focusOn(QWidget* control) {
+    control->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(control->window())) return false;
+    control->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([control] { return control->hasFocus(); });
 }
 
 // Every signal of the model that tells of a change a control could make.
@@ -102,27 +136,42 @@ private slots:
         demo_.reset();
     }
 
-    void wheelOverAnUnfocusedControlScrollsThePanelOnly_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("region") << QStringLiteral("settings.region");
-        QTest::newRow("auction house") << QStringLiteral("settings.auctionHouse");
-        QTest::newRow("raids open") << QStringLiteral("settings.raidDate");
-        QTest::newRow("list") << QStringLiteral("inspector.override");
+    void everyValueControlIsCovered() {
+        QStringList found;
+        for (QWidget* root : {static_cast<QWidget*>(settings_.get()), static_cast<QWidget*>(inspector_.get())})
+            for (QWidget* widget : root->findChildren<QWidget*>())
+                if (isValueControl(widget)) found << widget->objectName();
+        found.sort();
+        QStringList covered = valueControls;
+        covered.sort();
+        QCOMPARE(found, covered);
     }
 
-    void wheelOverAnUnfocusedControlScrollsThePanelOnly() {
+    void wheelNeverChangesAControl_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("focused");
+        for (const QString& name : valueControls) {
+            QTest::newRow(qPrintable(name + QStringLiteral(", unfocused"))) << name << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", focused"))) << name << true;
+        }
+    }
+
+    void wheelNeverChangesAControl() {
         QFETCH(QString, name);
+        QFETCH(bool, focused);
         QWidget* picker = control(name);
         QVERIFY(picker);
-        QVERIFY(!picker->hasFocus());
         if (auto* houses = qobject_cast<QComboBox*>(picker); houses && name == QStringLiteral("settings.auctionHouse"))
             QVERIFY2(houses->count() > 1, "the auction-house picker needs market data");
         QAbstractScrollArea* panel = panelAround(picker);
         QVERIFY(panel);
         if (auto* area = qobject_cast<QScrollArea*>(panel)) area->ensureWidgetVisible(picker);
+        if (focused) QVERIFY(focusOn(picker));
+        QCOMPARE(picker->hasFocus(), focused);
         QScrollBar* bar = panel->verticalScrollBar();
         QVERIFY2(bar->value() < bar->maximum(), "the panel must have room to scroll down");
         const int scrolledFrom = bar->value();
+        const QString valueBefore = shownValue(picker);
 
         const QByteArray settingsBefore = fileBytes(demo_->model().settingsFile());
         ModelCalls calls(demo_->model());
@@ -130,12 +179,68 @@ private slots:
         QApplication::processEvents();
 
         QCOMPARE(calls.count(), 0);
+        QCOMPARE(shownValue(picker), valueBefore);
         QCOMPARE(fileBytes(demo_->model().settingsFile()), settingsBefore);
         QVERIFY(bar->value() > scrolledFrom);
-        QVERIFY(!picker->hasFocus());
+        QCOMPARE(picker->hasFocus(), focused);
     }
 
-    void aDeliberateChoiceCallsTheModelOnce_data() { wheelOverAnUnfocusedControlScrollsThePanelOnly_data(); }
+    // The player picks a list (or closes the picker's popup with Escape), which leaves the
+    // picker focused, rests the pointer 60 px above it and turns the wheel down twice: the
+    // panel scrolls the picker under the pointer, and the second notch lands on it.
+    void wheelAfterAChoiceInTheListScrollsPastIt_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen with the keyboard") << true;
+        QTest::newRow("popup closed with Escape") << false;
+    }
+
+    void wheelAfterAChoiceInTheListScrollsPastIt() {
+        QFETCH(bool, choose);
+        auto* picker = inspector_->findChild<QComboBox*>(QStringLiteral("inspector.override"));
+        QVERIFY(focusOn(picker));
+        QCOMPARE(picker->currentText(), QStringLiteral("Let the app decide"));
+        if (choose) {
+            QSignalSpy overrides(&demo_->model(), &AppModel::overridesChanged);
+            QTest::keyClick(picker, Qt::Key_Down);
+            QCOMPARE(overrides.count(), 1);
+        } else {
+            picker->showPopup();
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QTRY_VERIFY(!picker->view()->isVisible());
+            // The offscreen platform hands activation back to the closed popup a moment
+            // later; a window system gives it to the panel's window, the picker focused.
+            QTest::qWait(50);
+            QVERIFY(focusOn(picker));
+        }
+        QVERIFY(picker->hasFocus());
+        const QString valueBefore = shownValue(picker);
+        QScrollBar* bar = panelAround(picker)->verticalScrollBar();
+        const QPoint pointer = picker->mapTo(inspector_.get(), picker->rect().center()) - QPoint(0, 60);
+        QVERIFY2(bar->maximum() - bar->value() >= 120, "the panel must have room for two notches");
+
+        const QByteArray settingsBefore = fileBytes(demo_->model().settingsFile());
+        ModelCalls calls(demo_->model());
+        const int scrolledFrom = bar->value();
+        bool reachedThePicker = false;
+        for (int notch = 0; notch < 2; ++notch) {
+            QWidget* target = wheelAt(inspector_.get(), pointer);
+            reachedThePicker = reachedThePicker || target == picker || picker->isAncestorOf(target);
+            QApplication::processEvents();
+        }
+
+        QVERIFY2(reachedThePicker, "the panel's scrolling brings the picker under the pointer");
+        QCOMPARE(calls.count(), 0);
+        QCOMPARE(shownValue(picker), valueBefore);
+        QCOMPARE(fileBytes(demo_->model().settingsFile()), settingsBefore);
+        QVERIFY(bar->value() > scrolledFrom + 60);
+    }
+
+    void aDeliberateChoiceCallsTheModelOnce_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : valueControls) QTest::newRow(qPrintable(name)) << name;
+    }
 
     void aDeliberateChoiceCallsTheModelOnce() {
         QFETCH(QString, name);

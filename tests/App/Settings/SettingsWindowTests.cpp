@@ -51,6 +51,20 @@ void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton);
 // A switch takes clicks on its box and label only, not on the rest of its row.
 void toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
+// Counts the events of one type that reach the objects it watches.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_) ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 }  // namespace
 
 class SettingsWindowTests : public QObject {
@@ -276,6 +290,67 @@ private slots:
         QVERIFY(!horde->isChecked());
         click(alliance);  // clicking the selected tile keeps it selected
         QVERIFY(alliance->isChecked());
+    }
+
+    // Escape and Ctrl+W close the window as its close button does, wherever the focus is;
+    // an open picker's popup takes Escape first.
+    void keyboardClosesTheWindow_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("focus");
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+            for (const QString& focus : {QString(), QStringLiteral("settings.region"), QStringLiteral("settings.raidDate"),
+                                         QStringLiteral("settings.folderPath")})
+                QTest::newRow(qPrintable(keys.toString() + u' ' + (focus.isEmpty() ? QStringLiteral("window") : focus)))
+                    << keys << focus;
+    }
+
+    void keyboardClosesTheWindow() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, focus);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        if (!focus.isEmpty()) {
+            QWidget* control = find<QWidget>(*window_, qPrintable(focus));
+            control->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(control->hasFocus());
+        }
+        int closeEvents = 0;
+        EventCounter counter(QEvent::Close, closeEvents);
+        window_->installEventFilter(&counter);
+        // Through the window, as the window system sends keys: shortcuts first, then the
+        // focused widget.
+        QTest::keyClick(window_->windowHandle(), keys[0].key(), keys[0].keyboardModifiers());
+        QTRY_VERIFY(!window_->isVisible());
+        QCOMPARE(closeEvents, 1);
+    }
+
+    void escapeOnAnOpenPickerClosesOnlyItsPopup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("region list") << QStringLiteral("settings.region");
+        QTest::newRow("raid calendar") << QStringLiteral("settings.raidDate");
+    }
+
+    void escapeOnAnOpenPickerClosesOnlyItsPopup() {
+        QFETCH(QString, name);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        auto* picker = find<QWidget>(*window_, qPrintable(name));
+        picker->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(picker->hasFocus());
+        const QString shown = qobject_cast<QComboBox*>(picker) ? qobject_cast<QComboBox*>(picker)->currentText()
+                                                               : qobject_cast<QDateEdit*>(picker)->text();
+        // A click on its arrow opens it.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        // An X server sends the key to the focused window, not to the popup; Qt hands it on
+        // to the popup unless a shortcut takes it first.
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::qWait(50);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(qobject_cast<QComboBox*>(picker) ? qobject_cast<QComboBox*>(picker)->currentText()
+                                                  : qobject_cast<QDateEdit*>(picker)->text(),
+                 shown);
     }
 
 private:

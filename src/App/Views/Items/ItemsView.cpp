@@ -66,6 +66,8 @@ ItemsView::ItemsView(AppModel& model, QWidget* parent)
     table_->setItemDelegateForColumn(ItemsTableModel::item, new ItemCellDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab moves on to the next control; the arrows move the selection.
+    table_->setTabKeyNavigation(false);
     table_->setAlternatingRowColors(false);
     table_->setShowGrid(false);
     table_->setWordWrap(false);

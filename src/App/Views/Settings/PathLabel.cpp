@@ -36,6 +36,23 @@ QSize PathLabel::sizeHint() const {
     return {metrics.horizontalAdvance(path_) + 2, metrics.lineSpacing() * int(text().count(QChar::LineSeparator) + 1)};
 }
 
+bool PathLabel::event(QEvent* event) {
+    const bool handled = QLabel::event(event);
+    // The label's text machinery hands the shown lines to the selection buffer when a
+    // gesture ends with a selection (a release after a drag or clicks, Ctrl+A); the whole
+    // path then takes their place.
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        publishSelection();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
 void PathLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     layOut();
@@ -50,20 +67,21 @@ void PathLabel::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
 }
 
-void PathLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    // The window system's selection buffer gets the whole path as well.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (hasSelectedText() && clipboard->supportsSelection()) clipboard->setText(path_, QClipboard::Selection);
-}
-
 void PathLabel::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Copy"), this, [this] { QGuiApplication::clipboard()->setText(path_); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(hasSelectedText());
-    menu.addAction(QStringLiteral("Select All"), this, [this] { setSelection(0, int(text().size())); });
+    menu.addAction(QStringLiteral("Select All"), this, [this] {
+        setSelection(0, int(text().size()));
+        publishSelection();
+    });
     menu.exec(event->globalPos());
+}
+
+void PathLabel::publishSelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelectedText() && clipboard->supportsSelection()) clipboard->setText(path_, QClipboard::Selection);
 }
 
 void PathLabel::layOut() {

@@ -1,5 +1,6 @@
 #include "App/Views/Settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "App/Model/AppModel.h"
@@ -83,6 +86,19 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(scroll);
+
+    // Escape and Ctrl+W close the window as its close button does. An Escape that closes a
+    // picker's popup reaches the window's shortcuts too, once the popup has closed and given
+    // the focus back: that one closes only the popup.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (!popupJustClosed_) close();
+    });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this, &QWidget::close);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || old->window()->windowType() != Qt::Popup || !now || now->window() != this) return;
+        popupJustClosed_ = true;
+        QTimer::singleShot(0, this, [this] { popupJustClosed_ = false; });
+    });
 
     connect(&model_, &AppModel::factionChanged, this, &SettingsWindow::showFaction);
     connect(&model_, &AppModel::folderChanged, this, &SettingsWindow::showFolder);

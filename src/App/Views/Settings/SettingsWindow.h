@@ -52,6 +52,7 @@ private:
 
     AppModel& model_;
     bool copied_ = false;
+    bool popupJustClosed_ = false;
 
     FactionChoice* hordeTile_ = nullptr;
     FactionChoice* allianceTile_ = nullptr;

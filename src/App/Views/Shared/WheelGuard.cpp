@@ -27,7 +27,7 @@ WheelGuard::WheelGuard(QWidget* control) : QObject(control), control_(control) {
 }
 
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel || control_->hasFocus()) return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (QAbstractScrollArea* panel = panelAround(control_)) {
         QWidget* viewport = panel->viewport();
