@@ -108,16 +108,17 @@ bool receivedReply(int socket, Clock::time_point limit) {
         if (ready <= 0) return false;
         char buffer[16];
         const ssize_t got = ::recv(socket, buffer, std::min(sizeof buffer, shownReply.size() - reply.size()), 0);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) return false;
         reply.append(buffer, size_t(got));
     }
     return reply == shownReply;
 }
 
-// Asks the copy listening at `path` to show its window; true once it said it did.
+// Asks the copy listening at `path` to show its window; true once it said it did. Never
+// blocks past `limit`, even when the holder stopped accepting.
 bool askedHolderToShow(const fs::path& path, Clock::time_point limit) {
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0) return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -87,6 +87,25 @@ private slots:
         QVERIFY(quits(first));
     }
 
+    // Two starts at once, as a double click on the menu entry gives: one hands over as soon
+    // as the other listens, and one program runs.
+    void twoStartsAtOnceGiveOneProgram() {
+        ProgramHome run;
+        const auto environment = run.environment();
+        ChildProcess one(programFile, {}, environment);
+        ChildProcess two(programFile, {}, environment);
+        std::optional<int> status;
+        QVERIFY2(QTest::qWaitFor([&] {
+            status = one.wait(std::chrono::milliseconds(0));
+            if (!status) status = two.wait(std::chrono::milliseconds(0));
+            return status.has_value();
+        }, 10000), "both starts still run");
+        QCOMPARE(*status, 0);
+        ChildProcess& running = one.wait(std::chrono::milliseconds(0)) ? two : one;
+        QVERIFY2(settled(run, running), "the start that stayed did not run");
+        QVERIFY(quits(running));
+    }
+
     // The kernel releases the lock of a killed copy; the socket it left behind is no obstacle.
     void aKilledCopyDoesNotBlockTheNextStart() {
         ProgramHome run;
