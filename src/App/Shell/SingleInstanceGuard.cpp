@@ -30,9 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The whole conversation: a later start asks, the holder answers once its window is shown.
+// The whole conversation: a later start asks, the holder says yes and shows its window.
 constexpr std::string_view showRequest = "show\n";
-constexpr std::string_view shownReply = "shown\n";
+constexpr std::string_view acceptedReply = "ok\n";
 
 // Long enough for a copy that is still starting to listen, or one that is quitting to end.
 constexpr auto handOverLimit = std::chrono::seconds(5);
@@ -100,22 +100,22 @@ bool sendAll(int socket, std::string_view bytes) {
 
 bool receivedReply(int socket, Clock::time_point limit) {
     std::string reply;
-    while (reply.size() < shownReply.size()) {
+    while (reply.size() < acceptedReply.size()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
         pollfd wait{socket, POLLIN, 0};
         const int ready = ::poll(&wait, 1, int(std::max<long long>(left, 0)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
         char buffer[16];
-        const ssize_t got = ::recv(socket, buffer, std::min(sizeof buffer, shownReply.size() - reply.size()), 0);
+        const ssize_t got = ::recv(socket, buffer, std::min(sizeof buffer, acceptedReply.size() - reply.size()), 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) return false;
         reply.append(buffer, size_t(got));
     }
-    return reply == shownReply;
+    return reply == acceptedReply;
 }
 
-// Asks the copy listening at `path` to show its window; true once it said it did. Never
+// Asks the copy listening at `path` to show its window; true once it said it will. Never
 // blocks past `limit`, even when the holder stopped accepting.
 bool askedHolderToShow(const fs::path& path, Clock::time_point limit) {
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -223,8 +223,10 @@ void SingleInstanceGuard::answer() {
             if (caller->bytesAvailable() < qint64(showRequest.size())) return;
             if (caller->read(qint64(showRequest.size())) ==
                 QByteArrayView(showRequest.data(), qsizetype(showRequest.size()))) {
+                // Said first, so the later start ends however long building the window takes.
+                caller->write(acceptedReply.data(), qint64(acceptedReply.size()));
+                caller->flush();
                 show_();
-                caller->write(shownReply.data(), qint64(shownReply.size()));
             }
             caller->disconnectFromServer();
         });

@@ -106,6 +106,21 @@ private slots:
         QVERIFY(quits(running));
     }
 
+    // A start while the running copy quits (as an installed update relaunches the program)
+    // is not handed to the copy that is ending: it waits for the lock and runs.
+    void aStartWhileTheRunningCopyQuitsRuns() {
+        ProgramHome run;
+        const auto environment = run.environment();
+        ChildProcess ending(programFile, {}, environment);
+        QVERIFY2(settled(run, ending), ending.error().c_str());
+        QCOMPARE(::kill(ending.pid(), SIGTERM), 0);
+        ChildProcess next(programFile, {}, environment);
+        QCOMPARE(ending.wait(std::chrono::seconds(10)), 0);
+        QVERIFY2(settled(run, next), "the start during the quit did not run");
+        VERIFY_HANDED_OVER(startAgain(environment));
+        QVERIFY(quits(next));
+    }
+
     // The kernel releases the lock of a killed copy; the socket it left behind is no obstacle.
     void aKilledCopyDoesNotBlockTheNextStart() {
         ProgramHome run;
