@@ -1,11 +1,21 @@
 #include <QApplication>
+#include <cstdio>
 
 #include "App/Shell/FontConfiguration.h"
 #include "App/Shell/MemoryTuning.h"
+#include "App/Shell/SingleInstanceGuard.h"
 #include "App/Theme/ProgramStyle.h"
 #include "App/Views/Main/HoardwellApp.h"
+#include "Platform/Paths.h"
 
 int main(int argc, char** argv) {
+    // Decided before anything else: a later start hands over and ends touching no file.
+    hoardwell::SingleInstanceGuard guard(hoardwell::applicationSupportFolder());
+    if (guard.start() == hoardwell::SingleInstanceGuard::Start::handedOver) return 0;
+    if (guard.start() == hoardwell::SingleInstanceGuard::Start::unanswered) {
+        std::fputs("Hoardwell is already running and doesn't answer.\n", stderr);
+        return 1;
+    }
     hoardwell::keepMemoryForReloads();
     hoardwell::startLoadingFontConfiguration();
     QApplication application(argc, argv);
@@ -13,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("dev.corvane.hoardwell"));
     QApplication::setStyle(new hoardwell::ProgramStyle);
     hoardwell::HoardwellApp hoardwell;
+    // A later start opens the window as the tray's "Open Hoardwell" does.
+    guard.answerLaterStarts([&hoardwell] { hoardwell.openMainWindow(); });
     hoardwell.openMainWindow();
     return QApplication::exec();
 }

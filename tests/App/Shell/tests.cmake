@@ -1,1 +1,5 @@
 app_qtest(Shell/WidgetShellTests)
+app_qtest(Shell/SecondStartTests)
+add_dependencies(SecondStartTests Hoardwell)
+app_qtest(Shell/SecondStartDesktopTests)
+add_dependencies(SecondStartDesktopTests Hoardwell)

@@ -1,0 +1,122 @@
+#pragma once
+
+// A home of its own holding the demo account, for runs of the real program as a child
+// process, and the program's later starts in it.
+
+#include <QFile>
+#include <QTest>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+#include "TestSupport/ChildProcess.h"
+#include "TestSupport/TemporaryFolder.h"
+
+namespace hoardwell::apptest {
+
+inline const std::filesystem::path programFile = std::filesystem::path(HOARDWELL_BUILD_BUNDLE) / "Contents/MacOS/Hoardwell";
+
+struct ProgramHome {
+    testing::TemporaryFolder temporary;
+    std::filesystem::path home = temporary.path / "home";
+    std::filesystem::path data = home / ".local/share";
+    std::filesystem::path support = data / "Hoardwell";
+    std::filesystem::path snapshot = support / "snapshot.json";
+    // A runtime folder as a desktop session gives one: this user's alone.
+    std::filesystem::path runtime = temporary.path / "run";
+
+    ProgramHome() {
+        namespace fs = std::filesystem;
+        const fs::path demo = fs::path(HOARDWELL_SAMPLES) / "demo";
+        const fs::path gameRoot = home / ".wine/drive_c/Program Files (x86)/World of Warcraft";
+        fs::create_directories(gameRoot.parent_path());
+        fs::create_directories(support);
+        fs::copy(demo / "wow-root", gameRoot, fs::copy_options::recursive);
+        fs::copy(demo / "Prices", support / "Prices", fs::copy_options::recursive);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+    }
+
+    // Downloads are refused at once (the demo's cached prices serve), and a session bus
+    // address that leads nowhere keeps a bus from being autolaunched and left running.
+    std::map<std::string, std::string> environment(const std::string& platform = "offscreen") const {
+        return {
+            {"HOME", home.string()},
+            {"XDG_DATA_HOME", data.string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"XDG_CACHE_HOME", (home / ".cache").string()},
+            {"XDG_RUNTIME_DIR", runtime.string()},
+            {"QT_QPA_PLATFORM", platform},
+            {"http_proxy", "http://127.0.0.1:9"},
+            {"https_proxy", "http://127.0.0.1:9"},
+            {"ALL_PROXY", "http://127.0.0.1:9"},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temporary.path / "no-bus").string()},
+        };
+    }
+};
+
+// Every file under `folder` with its size, modification time and bytes.
+inline std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        struct stat status {};
+        if (::lstat(entry->path().c_str(), &status) != 0) continue;
+        std::string facts = std::to_string(status.st_mode) + " " + std::to_string(status.st_size) + " " +
+                            std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+        if (S_ISREG(status.st_mode)) {
+            QFile file(QString::fromStdString(entry->path().string()));
+            if (file.open(QIODevice::ReadOnly)) facts += " " + file.readAll().toHex().toStdString();
+        }
+        files[entry->path().string()] = facts;
+    }
+    return files;
+}
+
+// Waits until the program has written its snapshot and then left the home alone for a
+// second: it has read, valued and fallen back to the cached prices. False when it ended.
+inline bool settled(const ProgramHome& run, testing::ChildProcess& program) {
+    std::map<std::string, std::string> last;
+    auto since = std::chrono::steady_clock::now();
+    const bool quiet = QTest::qWaitFor([&] {
+        if (program.wait(std::chrono::milliseconds(0))) return true;
+        auto now = filesUnder(run.home);
+        if (now != last || !std::filesystem::exists(run.snapshot)) {
+            last = std::move(now);
+            since = std::chrono::steady_clock::now();
+            return false;
+        }
+        return std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
+    }, 60000);
+    return quiet && !program.wait(std::chrono::milliseconds(0)) && std::filesystem::exists(run.snapshot);
+}
+
+// Ends the program as the desktop does at logout; true when it quit cleanly.
+inline bool quits(testing::ChildProcess& program) {
+    return ::kill(program.pid(), SIGTERM) == 0 && program.wait(std::chrono::seconds(10)) == 0;
+}
+
+// A later start of the program, run to its end while this process goes on answering.
+struct LaterStart {
+    std::optional<int> status;
+    double seconds = 0;
+    std::string error;
+};
+
+inline LaterStart startAgain(const std::map<std::string, std::string>& environment) {
+    const auto started = std::chrono::steady_clock::now();
+    testing::ChildProcess later(programFile, {}, environment);
+    LaterStart result;
+    if (QTest::qWaitFor([&] { return later.wait(std::chrono::milliseconds(0)).has_value(); }, 10000))
+        result.status = later.wait(std::chrono::milliseconds(0));
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.error = later.error();
+    return result;
+}
+
+}  // namespace hoardwell::apptest
