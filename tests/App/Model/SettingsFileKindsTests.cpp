@@ -11,6 +11,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Model/SettingsStore.h"
 #include "App/Support/ModelTestSupport.h"
+#include "Platform/Files.h"
 #include "Platform/UUID.h"
 #include "TestSupport/SpecialFiles.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -116,6 +117,20 @@ private slots:
         // A suite's file that is no settings file gives way to the standard one, as a suite
         // that cannot be opened does.
         if (suite && static_cast<Kind>(kind) != Kind::fifoAfterStart) QCOMPARE(model.settingsFile(), SettingsStore::fileFor("Hoardwell"));
+    }
+
+    void aSettingsFileOverItsCapReadsAsTheDefaultsAndIsKept() {
+        const std::filesystem::path file = SettingsStore::fileFor("Hoardwell");
+        std::filesystem::create_directories(file.parent_path());
+        writeFileAtomically(file, "[General]\nregion=us\n;" + std::string(size_t{17} << 20, 'x') + "\n");
+        const auto size = std::filesystem::file_size(file);
+        AppEnvironment environment = isolatedEnvironment(temporary.path, "");
+        environment.defaultsSuite.reset();
+        AppModel model(environment);
+        QCOMPARE(model.region(), std::string("eu"));
+        model.setFaction(Faction::alliance);
+        QCOMPARE(std::filesystem::file_size(file), size);
+        QCOMPARE(folderNames(file.parent_path()), std::vector<std::string>{"Hoardwell.conf"});
     }
 
     void aLinkToARegularFileIsReadAndWrittenAtItsTarget() {
