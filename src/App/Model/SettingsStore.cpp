@@ -121,7 +121,7 @@ void SettingsStore::store(const std::string& key, const std::optional<QVariant>&
     const auto text = target ? settingsFileText(*target) : std::nullopt;
     const auto changed = text ? settingsTextWith(*text, keyText(key), value) : std::nullopt;
     if (!changed) {
-        qWarning("The settings are not saved: %s is no regular file that can be written.", file_.c_str());
+        qWarning("The settings are not saved: %s is not a settings file that can be read and replaced.", file_.c_str());
         return;
     }
     try {
