@@ -184,8 +184,9 @@ private slots:
         QCOMPARE(release.installedBuild(), std::string("100"));
     }
 
+    // The reported case: Install, Cancel while the archive unpacks, Check for Updates again.
     void cancelWhileUnpackingStopsAndRemovesTheStagingFolder() {
-        Release release(30000);
+        Release release(20000);
         auto* driver = new CancellingDriver({UpdateChoice::install, false});
         Updater updater(release.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {release.settings.path});
         updater.start();
@@ -197,15 +198,18 @@ private slots:
         driver->cancelDownload();
         QVERIFY(driver->events().endsWith("dismissed"));
         QTRY_VERIFY_WITH_TIMEOUT(release.stagingFolders().empty(), sessionTimeout);
-        QTest::qWait(200);
+        updater.checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(driver->events().count("dismissed"), 2, sessionTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(release.stagingFolders().empty(), sessionTimeout);
         QVERIFY2(meter.longest() < 250, qPrintable(QString("the main thread stalled %1 ms").arg(meter.longest())));
-        QVERIFY(release.stagingFolders().empty());
-        QVERIFY(!driver->events().contains("readyToInstall 1.1.0"));
+        QCOMPARE(withoutProgress(driver->events()),
+                 QStringList({"checking", "updateFound 1.1.0", "downloading", "dismissed", "checking", "updateFound 1.1.0",
+                              "downloading", "readyToInstall 1.1.0", "dismissed"}));
         QCOMPARE(release.installedBuild(), std::string("100"));
     }
 
     void quitWhileUnpackingEndsAtOnceAndRemovesTheStagingFolder() {
-        Release release(30000);
+        Release release(20000);
         auto* driver = new CancellingDriver({UpdateChoice::install, false});
         auto updater = std::make_unique<Updater>(release.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr,
                                                  UpdaterOptions{release.settings.path});
