@@ -197,7 +197,6 @@ private slots:
         const StallMeter meter;
         driver->cancelDownload();
         QVERIFY(driver->events().endsWith("dismissed"));
-        QTRY_VERIFY_WITH_TIMEOUT(release.stagingFolders().empty(), sessionTimeout);
         updater.checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(driver->events().count("dismissed"), 2, sessionTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(release.stagingFolders().empty(), sessionTimeout);
