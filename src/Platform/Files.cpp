@@ -190,6 +190,19 @@ std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) 
     }
 }
 
+std::optional<std::filesystem::path> replaceableFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return path;
+    if (error) return std::nullopt;
+    if (std::filesystem::is_regular_file(status)) return path;
+    if (!std::filesystem::is_symlink(status)) return std::nullopt;
+    auto target = std::filesystem::canonical(path, error);
+    if (error || !std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)) || error)
+        return std::nullopt;
+    return target;
+}
+
 namespace {
 
 // Temporary files are named after their target, this infix, the writer's process ID and a

@@ -85,6 +85,12 @@ std::optional<std::string> readRegularFileIfPresent(const std::filesystem::path&
 // Nothing when the file cannot be read.
 std::optional<std::string> readFileIfPresent(const std::filesystem::path& path);
 
+// Where a write that replaces `path` belongs: `path` itself when nothing is there, else the
+// regular file it is or leads to through links, so a link (as dotfile managers make) stays a
+// link and its target is written. Nothing when `path` is or leads to anything else: a FIFO,
+// a device, a folder or a link to nothing is never written through or replaced.
+std::optional<std::filesystem::path> replaceableFile(const std::filesystem::path& path);
+
 // Writes into a temporary file beside the target, flushes it to disk and renames it
 // over the target, so readers see the old or the new file, never a torn one.
 // Throws std::system_error.

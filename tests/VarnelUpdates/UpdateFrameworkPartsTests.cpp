@@ -315,6 +315,46 @@ private slots:
         QCOMPARE(folderSnapshot(destination.path), folderSnapshot(source.path));
     }
 
+    // Cancel is asked before every entry and every mebibyte of a file; the answer true
+    // stops at once.
+    void unpackingStopsWhenCancelled_data() {
+        QTest::addColumn<int>("trueFromCall");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<qint64>("bigFileSize");  // -1: not there
+        QTest::newRow("before the first entry") << 1 << QStringList() << qint64(-1);
+        QTest::newRow("after three entries") << 4 << QStringList({"Contents", "Contents/a", "Contents/b"}) << qint64(-1);
+        QTest::newRow("within a large file") << 7 << QStringList({"Contents", "Contents/a", "Contents/b", "Contents/big", "Contents/c"})
+                                             << qint64(2 << 20);
+        QTest::newRow("never") << 1000 << QStringList({"Contents", "Contents/a", "Contents/b", "Contents/big", "Contents/c", "Contents/d"})
+                               << qint64(3 << 20);
+    }
+    void unpackingStopsWhenCancelled() {
+        QFETCH(int, trueFromCall);
+        QFETCH(QStringList, left);
+        QFETCH(qint64, bigFileSize);
+        TarWriter writer;
+        writer.add({"Contents/", TarEntry::Kind::directory});
+        for (const char* name : {"a", "b", "c"}) writer.add({std::string("Contents/") + name, TarEntry::Kind::file, name});
+        writer.add({"Contents/big", TarEntry::Kind::file, std::string(3 << 20, 'x')});
+        writer.add({"Contents/d", TarEntry::Kind::file, "d"});
+        TemporaryFolder destination;
+        int calls = 0;
+        const bool cancelled = [&] {
+            try {
+                unpackArchive(writer.finish(), destination.path, [&] { return ++calls >= trueFromCall; });
+                return false;
+            } catch (const UnpackCancelled&) {
+                return true;
+            }
+        }();
+        QCOMPARE(cancelled, trueFromCall < 1000);
+        QStringList found;
+        for (const auto& [name, contents] : folderSnapshot(destination.path)) found << QString::fromStdString(name);
+        QCOMPARE(found, left);
+        const auto big = destination.path / "Contents" / "big";
+        QCOMPARE(std::filesystem::exists(big) ? qint64(std::filesystem::file_size(big)) : qint64(-1), bigFileSize);
+    }
+
     void linksCannotBePacked() {
         TemporaryFolder source;
         std::filesystem::create_symlink("/etc/passwd", source.path / "link");

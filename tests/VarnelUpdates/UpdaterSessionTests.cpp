@@ -8,6 +8,7 @@
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
 #include "VarnelUpdates/UpdateFramework/Base64.h"
+#include "VarnelUpdates/UpdateFramework/BundleInstaller.h"
 #include "VarnelUpdates/UpdateFramework/InfoKeys.h"
 #include "VarnelUpdates/UpdateFramework/ScriptedUserDriver.h"
 #include "VarnelUpdates/UpdateFramework/UpdateError.h"
@@ -97,6 +98,8 @@ class UpdaterSessionTests : public QObject {
         updater.checkForUpdates();
         if (!QTest::qWaitFor([&] { return driver->events().contains("dismissed"); }, sessionTimeout)) return {"timed out"};
         if (!QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, sessionTimeout)) return {"still busy"};
+        // Staged and replaced bundles are removed off the main thread.
+        if (!QTest::qWaitFor([&] { return leftoverStaging(stage.host).empty(); }, sessionTimeout)) return {"staging left"};
         return withoutProgress(driver->events());
     }
 
@@ -249,13 +252,14 @@ private slots:
         auto* driver = new ScriptedUserDriver;
         Updater updater(stage.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {settings.path});
         updater.start();
-        QCOMPARE(names(), kept);
+        // Removed off the main thread: a leftover may hold a whole bundle.
+        QTRY_COMPARE_WITH_TIMEOUT(names(), kept, sessionTimeout);
 
         leaveLeftovers();
         updater.checkForUpdates();
         QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
         QVERIFY(driver->events().contains("installing"));
-        QCOMPARE(names(), kept);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), kept, sessionTimeout);
     }
 
     void installingTheRunningApplicationAsksForARelaunch_data() {

@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
-#include <QVariantMap>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
 
+#include "App/Model/SettingsText.h"
+#include "Platform/Files.h"
 #include "Platform/Paths.h"
 
 namespace hoardwell {
@@ -21,17 +21,21 @@ bool isFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// A settings file we can read and write: its folder exists or can be made, and the file
-// is missing or a regular file.
-std::unique_ptr<QSettings> openFile(const std::filesystem::path& file) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return nullptr;
-    const auto status = std::filesystem::status(file, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return nullptr;
-    auto settings = std::make_unique<QSettings>(QFile::decodeName(file.c_str()), QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError) return nullptr;
-    return settings;
+// Settings files are a few kilobytes; this leaves room for many thousands of overrides.
+constexpr size_t maxSettingsBytes = size_t{16} << 20;
+
+bool isMissing(const std::system_error& error) { return error.code() == std::errc::no_such_file_or_directory; }
+
+// The text of the settings file; empty when there is none yet, nothing when it cannot be read
+// or is refused (not a regular file, or over the cap).
+std::optional<std::string> settingsFileText(const std::filesystem::path& file) {
+    try {
+        return readRegularFile(file, maxSettingsBytes);
+    } catch (const std::system_error& error) {
+        if (isMissing(error)) return std::string();
+    } catch (const RefusedFileError&) {
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -48,20 +52,18 @@ std::filesystem::path SettingsStore::fileFor(const std::string& name) { return f
 SettingsStore::SettingsStore(const std::optional<std::string>& suite) {
     if (suite && isFileName(*suite)) {
         file_ = fileFor(*suite);
-        settings_ = openFile(file_);
+        if (const auto text = settingsFileText(file_)) {
+            values_ = settingsValues(*text).value_or(QVariantMap());
+            return;
+        }
     }
-    if (!settings_) {
-        file_ = fileFor("Hoardwell");
-        settings_ = openFile(file_);
-    }
-    if (!settings_) settings_ = std::make_unique<QSettings>(QFile::decodeName(file_.c_str()), QSettings::IniFormat);
+    file_ = fileFor("Hoardwell");
+    if (const auto text = settingsFileText(file_)) values_ = settingsValues(*text).value_or(QVariantMap());
 }
 
-SettingsStore::~SettingsStore() = default;
+QVariant SettingsStore::value(const std::string& key) const { return values_.value(keyText(key)); }
 
-QVariant SettingsStore::value(const std::string& key) const { return settings_->value(keyText(key)); }
-
-bool SettingsStore::contains(const std::string& key) const { return settings_->contains(keyText(key)); }
+bool SettingsStore::contains(const std::string& key) const { return values_.contains(keyText(key)); }
 
 std::optional<std::string> SettingsStore::text(const std::string& key) const {
     const QVariant stored = value(key);
@@ -108,9 +110,25 @@ std::optional<std::string> SettingsStore::data(const std::string& key) const {
     return stored.toByteArray().toStdString();
 }
 
-void SettingsStore::store(const std::string& key, const QVariant& value) {
-    settings_->setValue(keyText(key), value);
-    settings_->sync();
+void SettingsStore::store(const std::string& key, const std::optional<QVariant>& value) {
+    if (value) values_.insert(keyText(key), *value);
+    else values_.remove(keyText(key));
+    // Checked again at every write: what is there now may not be what was read at start.
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    const auto target = replaceableFile(file_);
+    // Read afresh, so what another writer stored since is kept.
+    const auto text = target ? settingsFileText(*target) : std::nullopt;
+    const auto changed = text ? settingsTextWith(*text, keyText(key), value) : std::nullopt;
+    if (!changed) {
+        qWarning("The settings are not saved: %s is not a settings file that can be read and replaced.", file_.c_str());
+        return;
+    }
+    try {
+        writeFileAtomically(*target, *changed);
+    } catch (const std::system_error& error) {
+        qWarning("The settings are not saved: %s", error.what());
+    }
 }
 
 void SettingsStore::setText(const std::string& key, const std::string& value) {
@@ -134,9 +152,6 @@ void SettingsStore::setData(const std::string& key, const std::string& bytes) {
     store(key, QByteArray::fromStdString(bytes));
 }
 
-void SettingsStore::remove(const std::string& key) {
-    settings_->remove(keyText(key));
-    settings_->sync();
-}
+void SettingsStore::remove(const std::string& key) { store(key, std::nullopt); }
 
 }  // namespace hoardwell

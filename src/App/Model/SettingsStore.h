@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QSettings>
+#include <QVariant>
+#include <QVariantMap>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,15 +11,16 @@
 
 namespace hoardwell {
 
-// The stored settings: an INI file under ~/.config/corvane (or $XDG_CONFIG_HOME/corvane).
-// Reads give nothing for a missing key or a value of another type; every write is synced
-// at once.
+// The stored settings: an INI file under ~/.config/corvane (or $XDG_CONFIG_HOME/corvane),
+// read once at construction. Reads give nothing for a missing key or a value of another type;
+// every write goes to the file at once. A file that is not a regular file within the size
+// cap, after following links, reads as empty and is never written through or replaced: the
+// session keeps its changes in memory only. A link to a regular file is written at its target.
 class SettingsStore {
 public:
     // The standard file "Hoardwell.conf", or "<suite>.conf" beside it; a suite that cannot
-    // be opened falls back to the standard file.
+    // be read falls back to the standard file.
     explicit SettingsStore(const std::optional<std::string>& suite);
-    ~SettingsStore();
 
     static std::filesystem::path folder();
     static std::filesystem::path fileFor(const std::string& name);
@@ -44,11 +45,12 @@ public:
     void remove(const std::string& key);
 
 private:
-    void store(const std::string& key, const QVariant& value);
+    // Sets the key, or removes it when there is no value.
+    void store(const std::string& key, const std::optional<QVariant>& value);
     QVariant value(const std::string& key) const;
 
     std::filesystem::path file_;
-    std::unique_ptr<QSettings> settings_;
+    QVariantMap values_;
 };
 
 }  // namespace hoardwell

@@ -35,13 +35,14 @@ void verifyArchive(std::string_view archive, const FeedItem& item, std::string_v
         throw UpdateError("The update archive's signature is invalid.");
 }
 
-std::filesystem::path stageUpdate(std::string_view archive, const Bundle& host, const FeedItem& item) {
+std::filesystem::path stageUpdate(std::string_view archive, const Bundle& host, const FeedItem& item,
+                                  const CancelCheck& cancelled) {
     auto staged = siblingPath(host, stagingPurpose);
     std::error_code error;
     if (!std::filesystem::create_directory(staged, error))
         throw UpdateError("The update couldn't be unpacked: " + error.message());
     try {
-        unpackArchive(archive, staged);
+        unpackArchive(archive, staged, cancelled);
         auto bundle = Bundle::open(staged);
         if (!bundle || bundle->identifier() != host.identifier())
             throw UpdateError("The update archive doesn't hold this application.");
@@ -58,7 +59,7 @@ std::filesystem::path stageUpdate(std::string_view archive, const Bundle& host, 
     return staged;
 }
 
-void swapInUpdate(const std::filesystem::path& staged, const Bundle& host) {
+std::filesystem::path swapInUpdate(const std::filesystem::path& staged, const Bundle& host) {
     if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, host.path().c_str(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             throw UpdateError("The update couldn't be installed: " + std::generic_category().message(errno));
@@ -73,10 +74,9 @@ void swapInUpdate(const std::filesystem::path& staged, const Bundle& host) {
             std::filesystem::rename(aside, host.path(), ignored);
             throw UpdateError("The update couldn't be installed: " + error.message());
         }
-        discardStagedUpdate(aside);
-        return;
+        return aside;
     }
-    discardStagedUpdate(staged);
+    return staged;
 }
 
 void discardStagedUpdate(const std::filesystem::path& staged) {
@@ -84,14 +84,21 @@ void discardStagedUpdate(const std::filesystem::path& staged) {
     std::filesystem::remove_all(staged, ignored);
 }
 
-void removeLeftoverStaging(const Bundle& host) {
+std::vector<std::filesystem::path> leftoverStaging(const Bundle& host) {
     const std::string prefixes[] = {siblingPrefix(host, stagingPurpose), siblingPrefix(host, oldBundlePurpose)};
+    std::vector<std::filesystem::path> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(host.path().parent_path(), error)) {
         auto name = entry.path().filename().string();
         for (const auto& prefix : prefixes)
-            if (name.starts_with(prefix) && name.size() == prefix.size() + uuidLength) discardStagedUpdate(entry.path());
+            if (name.starts_with(prefix) && name.size() == prefix.size() + uuidLength) found.push_back(entry.path());
     }
+    return found;
+}
+
+void removeLeftoverStaging(const Bundle& host) {
+    // Listed first, so a folder made while the others are removed is not taken for one.
+    for (const auto& leftover : leftoverStaging(host)) discardStagedUpdate(leftover);
 }
 
 }  // namespace hoardwell::updates

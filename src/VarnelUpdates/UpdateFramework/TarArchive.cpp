@@ -103,8 +103,11 @@ void makeFolders(const std::filesystem::path& root, const std::vector<std::strin
     }
 }
 
+// Large files are written in pieces of this size, so a cancel is noticed within one.
+constexpr size_t writePiece = size_t{1} << 20;
+
 void writeNewFile(const std::filesystem::path& path, std::string_view contents, bool executable,
-                  const std::string& name) {
+                  const std::string& name, const CancelCheck& cancelled) {
     int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             executable ? 0755 : 0644);
     if (descriptor < 0) {
@@ -113,7 +116,11 @@ void writeNewFile(const std::filesystem::path& path, std::string_view contents, 
     }
     size_t written = 0;
     while (written < contents.size()) {
-        auto result = ::write(descriptor, contents.data() + written, contents.size() - written);
+        if (written > 0 && cancelled && cancelled()) {
+            ::close(descriptor);
+            throw UnpackCancelled();
+        }
+        auto result = ::write(descriptor, contents.data() + written, std::min(writePiece, contents.size() - written));
         if (result < 0 && errno == EINTR) continue;
         if (result <= 0) {
             int failure = errno;
@@ -128,10 +135,11 @@ void writeNewFile(const std::filesystem::path& path, std::string_view contents, 
 
 }  // namespace
 
-void unpackArchive(std::string_view archive, const std::filesystem::path& destination) {
+void unpackArchive(std::string_view archive, const std::filesystem::path& destination, const CancelCheck& cancelled) {
     size_t offset = 0;
     bool ended = false;
     while (offset < archive.size()) {
+        if (cancelled && cancelled()) throw UnpackCancelled();
         if (archive.size() - offset < blockSize) throw ArchiveError("The update archive is truncated.");
         auto header = archive.substr(offset, blockSize);
         offset += blockSize;
@@ -162,7 +170,7 @@ void unpackArchive(std::string_view archive, const std::filesystem::path& destin
         }
         if (components.empty()) throw ArchiveError("The update archive holds a file without a name.");
         makeFolders(destination, components, components.size() - 1, name);
-        writeNewFile(joined(destination, components), contents, (mode & 0111) != 0, name);
+        writeNewFile(joined(destination, components), contents, (mode & 0111) != 0, name, cancelled);
     }
     if (!ended) throw ArchiveError("The update archive is truncated.");
 }

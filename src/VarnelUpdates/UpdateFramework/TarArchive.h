@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,11 +15,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The unpacking was cancelled.
+class UnpackCancelled : public ArchiveError {
+public:
+    UnpackCancelled() : ArchiveError("The update's unpacking was cancelled.") {}
+};
+
+// Asked before each entry and each piece of a file; true stops the unpacking.
+using CancelCheck = std::function<bool()>;
+
 // Unpacks into `destination`, an existing empty folder. Refuses absolute names, "..",
 // links and every other kind of entry, files that already exist and malformed headers;
-// throws ArchiveError naming the entry. What was unpacked before a refusal stays for the
-// caller to remove.
-void unpackArchive(std::string_view archive, const std::filesystem::path& destination);
+// throws ArchiveError naming the entry, or UnpackCancelled as soon as `cancelled` says so.
+// What was unpacked before stays for the caller to remove.
+void unpackArchive(std::string_view archive, const std::filesystem::path& destination,
+                   const CancelCheck& cancelled = {});
 
 struct TarEntry {
     enum class Kind { file, directory, symbolicLink, hardLink };

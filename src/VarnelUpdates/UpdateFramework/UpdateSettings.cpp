@@ -24,7 +24,7 @@ std::filesystem::path updateSettingsFile(const std::filesystem::path& folder, co
 
 UpdateSettings loadUpdateSettings(const std::filesystem::path& file, const UpdateSettings& defaults) {
     UpdateSettings settings = defaults;
-    auto bytes = readFileIfPresent(file);
+    auto bytes = readRegularFileIfPresent(file, maxUpdateSettingsBytes);
     if (!bytes) return settings;
     auto document = nlohmann::json::parse(*bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return settings;
@@ -45,7 +45,9 @@ void saveUpdateSettings(const std::filesystem::path& file, const UpdateSettings&
     if (settings.lastCheckDate) document["lastUpdateCheckDate"] = formatISO8601(*settings.lastCheckDate);
     if (!settings.skippedBuild.empty()) document["skippedBuild"] = settings.skippedBuild;
     std::filesystem::create_directories(file.parent_path());
-    writeFileAtomically(file, document.dump(2) + "\n");
+    const auto target = replaceableFile(file);
+    if (!target) throw RefusedFileError(file, "not a regular file");
+    writeFileAtomically(*target, document.dump(2) + "\n");
 }
 
 }  // namespace hoardwell::updates

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -54,9 +53,9 @@ Updater::Updater(Bundle host, Bundle application, std::unique_ptr<UserDriver> dr
 }
 
 Updater::~Updater() {
-    if (session_) session_->cancelled->store(true);
-    if (worker_) worker_->wait();
-    if (session_ && !session_->staged.empty()) discardStagedUpdate(session_->staged);
+    if (!session_) return;
+    session_->cancelled->store(true);
+    if (!session_->staged.empty()) discardInBackground(session_->staged);
 }
 
 void Updater::start() {
@@ -70,7 +69,8 @@ void Updater::start() {
     std::error_code error;
     std::filesystem::create_directories(settingsFile_.parent_path(), error);
     if (error) throw UpdateError("The update settings folder can't be created: " + error.message());
-    removeLeftoverStaging(host_);
+    // Listed now, before any session can stage beside the host; removed in the background.
+    for (const auto& leftover : leftoverStaging(host_)) discardInBackground(leftover);
     publicKey_ = *key;
     feedURL_ = feed;
     started_ = true;
@@ -136,8 +136,8 @@ void Updater::beginSession(UpdateCheck check) {
     request.maxBodyBytes = maxFeedBytes;
     auto cancelled = session_->cancelled;
     request.progress = [cancelled](uint64_t, std::optional<uint64_t>) { return !cancelled->load(); };
-    runInBackground([this, id, request, http = options_.http, key = publicKey_, build = host_.build(),
-                     requireSigned = host_.info().boolean(infokeys::requireSignedFeed).value_or(false)] {
+    workers_.start([this, id, request, mailbox = workers_.mailbox(), http = options_.http, key = publicKey_,
+                    build = host_.build(), requireSigned = host_.info().boolean(infokeys::requireSignedFeed).value_or(false)] {
         CheckResult result;
         try {
             auto response = http->get(request);
@@ -151,7 +151,7 @@ void Updater::beginSession(UpdateCheck check) {
         } catch (const std::exception& failure) {
             result.error = failure.what();
         }
-        QMetaObject::invokeMethod(this, [this, id, result] { checkFinished(id, result); }, Qt::QueuedConnection);
+        mailbox.post([this, id, result] { checkFinished(id, result); });
     });
 }
 
@@ -214,29 +214,36 @@ void Updater::download(bool visible) {
     request.timeoutSeconds = 600;
     // Anything past the signed length can't verify, so it is never taken in.
     request.maxBodyBytes = session_->item->length;
-    request.progress = [this, id, cancelled, visible, lastShown = uint64_t(0)](uint64_t received,
-                                                                                std::optional<uint64_t> expected) mutable {
+    auto mailbox = workers_.mailbox();
+    request.progress = [this, id, cancelled, mailbox, visible, lastShown = uint64_t(0)](
+                           uint64_t received, std::optional<uint64_t> expected) mutable {
         if (cancelled->load()) return false;
         if (visible && received != lastShown) {
             lastShown = received;
-            QMetaObject::invokeMethod(
-                this, [this, id, received, expected] {
-                    if (isCurrent(id)) driver_->showDownloadProgress(received, expected);
-                },
-                Qt::QueuedConnection);
+            mailbox.post([this, id, received, expected] {
+                if (isCurrent(id)) driver_->showDownloadProgress(received, expected);
+            });
         }
         return true;
     };
-    runInBackground([this, id, visible, request, http = options_.http, item = *session_->item, key = publicKey_,
-                     host = host_] {
+    workers_.start([this, id, visible, request, mailbox, cancelled, http = options_.http, item = *session_->item,
+                    key = publicKey_, host = host_] {
         DownloadResult result;
         try {
             auto response = http->get(request);
             if (response.status != 200)
                 throw UpdateError(httpFailure("The update couldn't be downloaded", response.status));
             verifyArchive(response.body, item, key);
-            removeLeftoverStaging(host);
-            result.staged = stageUpdate(response.body, host, item);
+            // A cancelled session's worker leaves the host's folder alone: a newer session
+            // may be staging there.
+            if (!cancelled->load()) {
+                removeLeftoverStaging(host);
+                result.staged = stageUpdate(response.body, host, item, [&] { return cancelled->load(); });
+            }
+            if (cancelled->load() && !result.staged.empty()) {
+                discardStagedUpdate(result.staged);
+                result.staged.clear();
+            }
         } catch (const URLError& failure) {
             if (failure.kind() == URLErrorKind::responseTooLarge)
                 result.error = archiveLengthMismatch;
@@ -245,14 +252,13 @@ void Updater::download(bool visible) {
         } catch (const std::exception& failure) {
             result.error = failure.what();
         }
-        QMetaObject::invokeMethod(
-            this, [this, id, visible, result] { downloadFinished(id, visible, result); }, Qt::QueuedConnection);
+        mailbox.post([this, id, visible, result] { downloadFinished(id, visible, result); });
     });
 }
 
 void Updater::downloadFinished(uint64_t id, bool visible, const DownloadResult& result) {
     if (!isCurrent(id)) {
-        if (!result.staged.empty()) discardStagedUpdate(result.staged);
+        if (!result.staged.empty()) discardInBackground(result.staged);
         return;
     }
     if (result.error) {
@@ -264,7 +270,7 @@ void Updater::downloadFinished(uint64_t id, bool visible, const DownloadResult& 
     driver_->showReadyToInstall(host_, *session_->item, [this, id](bool installNow) {
         if (!isCurrent(id)) return;
         if (installNow) return install();
-        discardStagedUpdate(session_->staged);
+        discardInBackground(session_->staged);
         session_->staged.clear();
         finish(std::nullopt);
     });
@@ -273,9 +279,9 @@ void Updater::downloadFinished(uint64_t id, bool visible, const DownloadResult& 
 void Updater::install() {
     driver_->showInstalling();
     try {
-        swapInUpdate(session_->staged, host_);
+        discardInBackground(swapInUpdate(session_->staged, host_));
     } catch (const std::exception& failure) {
-        discardStagedUpdate(session_->staged);
+        discardInBackground(session_->staged);
         session_->staged.clear();
         return fail(failure.what());
     }
@@ -299,7 +305,10 @@ void Updater::fail(const std::string& message) {
 
 void Updater::finish(std::optional<std::string> error) {
     auto check = session_->check;
-    if (!session_->staged.empty()) discardStagedUpdate(session_->staged);
+    // A worker still running for this session is left to end by itself; what it hands
+    // back no longer matches a session.
+    session_->cancelled->store(true);
+    if (!session_->staged.empty()) discardInBackground(session_->staged);
     session_.reset();
     driver_->dismiss();
     emit canCheckForUpdatesChanged();
@@ -307,10 +316,8 @@ void Updater::finish(std::optional<std::string> error) {
     reschedule(false);
 }
 
-void Updater::runInBackground(std::function<void()> work) {
-    if (worker_) worker_->wait();
-    worker_.reset(QThread::create(std::move(work)));
-    worker_->start();
+void Updater::discardInBackground(const std::filesystem::path& folder) {
+    workers_.start([folder] { discardStagedUpdate(folder); });
 }
 
 void Updater::saveSettings() {

@@ -16,8 +16,7 @@
 #include "VarnelUpdates/UpdateFramework/Feed.h"
 #include "VarnelUpdates/UpdateFramework/UpdateSettings.h"
 #include "VarnelUpdates/UpdateFramework/UserDriver.h"
-
-class QThread;
+#include "VarnelUpdates/UpdateFramework/WorkerThreads.h"
 
 namespace hoardwell::updates {
 
@@ -45,7 +44,8 @@ struct UpdaterOptions {
 
 // Checks a host bundle's feed, downloads, verifies and installs newer builds, and keeps
 // its settings per host. All members are used on the main thread; network and disk work
-// runs on one worker thread at a time.
+// runs on worker threads, which the main thread never waits for: a session that ends
+// cancels its worker and drops whatever the worker still hands back.
 class Updater : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
@@ -121,7 +121,8 @@ private:
     void fail(const std::string& message);
     void finish(std::optional<std::string> error);
     bool isCurrent(uint64_t id) const { return session_ && session_->id == id; }
-    void runInBackground(std::function<void()> work);
+    // Removes a staged or replaced bundle off the main thread: it may hold many files.
+    void discardInBackground(const std::filesystem::path& folder);
     void saveSettings();
     void reschedule(bool justStarted);
 
@@ -138,7 +139,9 @@ private:
     std::optional<Session> session_;
     uint64_t nextSessionId_ = 1;
     QTimer scheduledCheck_;
-    std::unique_ptr<QThread> worker_;
+    // Declared last, so it goes first: once the updater begins to go nothing more is handed
+    // back to it, and its end waits only briefly for the workers (Quit must not hang).
+    WorkerThreads workers_{this, std::chrono::milliseconds(500)};
 };
 
 }  // namespace hoardwell::updates

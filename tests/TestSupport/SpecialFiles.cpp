@@ -1,0 +1,56 @@
+#include "TestSupport/SpecialFiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace hoardwell::testing {
+
+std::optional<std::filesystem::path> disposableDeviceNode(const std::filesystem::path& folder) {
+    if (::geteuid() != 0) return "/dev/null";
+    const auto node = folder / "null-device";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::nullopt;
+    return node;
+}
+
+std::string fileKind(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "missing";
+    if (S_ISLNK(info.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (S_ISFIFO(info.st_mode)) return "fifo";
+    if (S_ISCHR(info.st_mode)) return "character device";
+    if (S_ISDIR(info.st_mode))
+        return "folder of " + std::to_string(std::distance(std::filesystem::directory_iterator(path), {}));
+    if (S_ISREG(info.st_mode)) return "regular file";
+    return "other";
+}
+
+std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FIFOUnblocker::FIFOUnblocker(std::filesystem::path fifo)
+    : thread_([this, fifo = std::move(fifo)] {
+          for (int tick = 0; !stop_; ++tick) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (tick < 40) continue;
+              struct stat info {};
+              if (::lstat(fifo.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode)) continue;
+              const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (writer >= 0) ::close(writer);
+          }
+      }) {}
+
+FIFOUnblocker::~FIFOUnblocker() {
+    stop_ = true;
+    thread_.join();
+}
+
+}  // namespace hoardwell::testing

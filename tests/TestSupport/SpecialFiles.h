@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hoardwell::testing {
+
+// A character device a test may link to: one of its own in `folder` where it can make one
+// (as root), so a write that replaced it would harm nothing; /dev/null otherwise, which no
+// other user can replace. Nothing when neither is safe.
+std::optional<std::filesystem::path> disposableDeviceNode(const std::filesystem::path& folder);
+
+// What is at `path`, not following a link at its end: "missing", "fifo", "character device",
+// "regular file", "folder of N" (entries), or "link to " and the link's text.
+std::string fileKind(const std::filesystem::path& path);
+
+// The names in a folder, sorted.
+std::vector<std::string> folderNames(const std::filesystem::path& folder);
+
+// After two seconds, opens and closes the FIFO's writing end every 50 ms, so a reader
+// blocked in opening it gets its end of input and a failing test ends rather than hangs.
+class FIFOUnblocker {
+public:
+    explicit FIFOUnblocker(std::filesystem::path fifo);
+    ~FIFOUnblocker();
+    FIFOUnblocker(const FIFOUnblocker&) = delete;
+    FIFOUnblocker& operator=(const FIFOUnblocker&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace hoardwell::testing
