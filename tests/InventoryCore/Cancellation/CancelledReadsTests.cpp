@@ -1,0 +1,76 @@
+// Every reader of large inputs stops at its next cancellation point once the thread's
+// cancel token is cancelled, however much of the input is left, and reads as before while
+// the token stands.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "InventoryCore/Lua/LuaParser.h"
+#include "InventoryCore/Market/MarketDecoder.h"
+#include "InventoryCore/TradeSkillMaster/AppDataReader.h"
+#include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
+#include "Platform/Cancellation.h"
+
+using namespace hoardwell;
+
+namespace {
+
+std::string repeated(std::string_view piece, size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+struct Reader {
+    const char* what;
+    std::function<void()> read;
+};
+
+constexpr size_t elements = 300000;
+
+const Reader readers[] = {
+    {"Syndicator.lua of empty tables",
+     [] { LuaParser::parseFile("SYNDICATOR_DATA = {" + repeated("{},", elements) + "}"); }},
+    {"Syndicator.lua of numbers", [] { LuaParser::parseFile("SYNDICATOR_DATA = {" + repeated("0,", elements) + "}"); }},
+    {"houses document", [] { MarketDecoder::houses(R"({"sets":[)" + repeated(R"({"set":"a"},)", elements) + "{}]}"); }},
+    {"items document", [] { MarketDecoder::snapshot(R"({"fields":["id"],"rows":[)" + repeated("[1],", elements) + "[2]]}"); }},
+    {"history document",
+     [] { MarketDecoder::history(R"({"days":[1],"fields":["minp"],"items":{"1":[)" + repeated("[1],", elements) + "[2]]}}"); }},
+    {"TradeSkillMaster price file", [] { TradeSkillMaster::csv("itemId,marketValue\n" + repeated("1,2\n", elements)); }},
+    {"TradeSkillMaster AppData.lua", [] {
+         TradeSkillMaster::parseAppData(
+             R"(select(2, ...).LoadData("AUCTIONDB_NON_COMMODITY_DATA","Realm-Horde",[[return {downloadTime=1,fields={"itemString","minBuyout"},data={)" +
+                 repeated(R"({"i:1",a},)", elements) + "}}]])",
+             std::string("realm-horde"), "Horde", "EU");
+     }},
+};
+
+}  // namespace
+
+TEST(CancelledReads, StopAtTheNextCancellationPoint) {
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        CancelToken token;
+        CancelScope scope(token);
+        EXPECT_NO_THROW(reader.read());
+        token.cancel();
+        EXPECT_THROW(reader.read(), CancelledError);
+    }
+}
+
+TEST(CancelledReads, ATokenCancelledOnAnotherThreadDoesNotReachThisOne) {
+    CancelToken cancelled;
+    cancelled.cancel();
+    {
+        CancelScope outer(cancelled);
+        CancelToken standing;
+        CancelScope inner(standing);
+        EXPECT_NO_THROW(readers[0].read());
+    }
+    EXPECT_NO_THROW(readers[0].read());
+    CancelScope again(cancelled);
+    EXPECT_THROW(throwIfCancelled(), CancelledError);
+}
