@@ -243,6 +243,12 @@ LuaValue LuaParser::tableValue() {
     }
 
     const size_t arrayCount = arrayItems_.size() - arrayBase;
+    if (arrayCount == 0 && fieldItems_.size() == fieldBase) {
+        // Empty tables are common and all alike: they share one instead of 32 bytes each.
+        static const LuaTable empty{{}, {}};
+        --depth_;
+        return LuaValue::table(&empty);
+    }
     LuaValue* array = arena_.allocate<LuaValue>(arrayCount);
     std::uninitialized_copy_n(arrayItems_.data() + arrayBase, arrayCount, array);
     arrayItems_.resize(arrayBase);
