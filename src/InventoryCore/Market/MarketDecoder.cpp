@@ -262,10 +262,10 @@ MarketSnapshot snapshot(std::string_view body) {
 
     od::value rowsValue = members.value(rows);
     if (typeOf(rowsValue, document) != Type::array) document.wrongShape();
-    od::array rowList = take(rowsValue.get_array(), document);
-    result.rows.reserve(take(rowList.count_elements(), document));
+    // No room is reserved by the element count: a long list of elements that are no rows
+    // would reserve far more than the document holds.
     size_t count = 0;
-    for (auto element : rowList) {
+    for (auto element : take(rowsValue.get_array(), document)) {
         cancellationPoint(++count);
         od::value value = take(std::move(element), document);
         if (typeOf(value, document) != Type::array) document.wrongShape();
