@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "InventoryCore/Lua/LuaParser.h"
 #include "InventoryCore/Market/MarketDecoder.h"
@@ -61,7 +64,7 @@ TEST(CancelledReads, StopAtTheNextCancellationPoint) {
     }
 }
 
-TEST(CancelledReads, ATokenCancelledOnAnotherThreadDoesNotReachThisOne) {
+TEST(CancelledReads, AnInnerScopeStandsForItsBlockAlone) {
     CancelToken cancelled;
     cancelled.cancel();
     {
@@ -73,4 +76,27 @@ TEST(CancelledReads, ATokenCancelledOnAnotherThreadDoesNotReachThisOne) {
     EXPECT_NO_THROW(readers[0].read());
     CancelScope again(cancelled);
     EXPECT_THROW(throwIfCancelled(), CancelledError);
+}
+
+// A decode under way on another thread, as the model's price loads run, ends within a second
+// of the cancel rather than at the end of its document.
+TEST(CancelledReads, ADecodeUnderWayEndsWithinASecondOfTheCancel) {
+    const std::string body =
+        R"({"fields":["id","name","mkt"],"rows":[)" + repeated(R"([190396,"Serevite Ore",1300],)", 2'000'000) + "[1]]}";
+    CancelToken token;
+    std::promise<void> started;
+    auto outcome = std::async(std::launch::async, [&] {
+        CancelScope scope(token);
+        started.set_value();
+        try {
+            MarketDecoder::snapshot(body);
+            return std::string("decoded");
+        } catch (const CancelledError&) {
+            return std::string("cancelled");
+        }
+    });
+    started.get_future().wait();
+    token.cancel();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(1)), std::future_status::ready) << "still decoding";
+    EXPECT_EQ(outcome.get(), "cancelled");
 }
