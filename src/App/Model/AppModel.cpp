@@ -1,5 +1,6 @@
 #include "App/Model/AppModel.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <nlohmann/json.hpp>
@@ -46,6 +47,10 @@ AppModel::AppModel(AppEnvironment environment, AppServices services, QObject* pa
     reloadTimer_->setTimerType(Qt::PreciseTimer);
     reloadTimer_->setInterval(static_cast<int>(reloadDelaySeconds * 1000));
     connect(reloadTimer_, &QTimer::timeout, this, [this] { reload(); });
+    // The process waits for its background work at exit; reads and price decodes stop at
+    // their next cancellation point instead of running to the end of a large file.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { backgroundWork_.cancel(); });
 
     region_ = defaults_->text(SettingsKey::region).value_or("eu");
     pinnedSet_ = defaults_->text(SettingsKey::pinnedSet);
@@ -62,7 +67,7 @@ AppModel::AppModel(AppEnvironment environment, AppServices services, QObject* pa
     }
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() { backgroundWork_.cancel(); }
 
 std::optional<Date> AppModel::defaultRaidDate() {
     // QDate is always Gregorian; the local time zone places its midnight.

@@ -25,6 +25,7 @@
 #include "InventoryCore/TradeSkillMaster/TSMPrices.h"
 #include "InventoryCore/Valuation/Decision.h"
 #include "InventoryCore/Valuation/InventorySnapshot.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Date.h"
 #include "VarnelUpdates/VarnelUpdater.h"
 
@@ -179,6 +180,8 @@ private:
     // Reads in the order they began, and the latest-begun one that has finished: an older
     // read finishing after it holds an older file.
     uint64_t readsBegun_ = 0;
+    // Cancelled at quit and when the model goes: the reads and price loads it started stop.
+    CancelToken backgroundWork_;
     uint64_t newestReadFinished_ = 0;
 };
 

@@ -110,7 +110,11 @@ void AppModel::reload(std::function<void()> done) {
     auto read = services_.readAccount;
     if (!read) read = [](const std::filesystem::path& at, Date when) { return SavedVariablesReader::read(at, when); };
     runInBackground(
-        this, [read, folder, now] { return read(folder, now); },
+        this,
+        [read, folder, now, token = backgroundWork_] {
+            CancelScope scope(token);
+            return read(folder, now);
+        },
         [this, folder, begun, done = std::move(done)](Outcome<AccountData> outcome) {
             auto finish = [this, done] {
                 setIsParsing(false);
@@ -148,7 +152,10 @@ void AppModel::refreshPrices(std::function<void()> done) {
     runInBackground(
         this,
         [client = marketClient(), region = region_, account = account_, pinned = pinnedSet_,
-         remembered = rememberedChoice_] { return MarketLoader::load(client, region, *account, pinned, remembered); },
+         remembered = rememberedChoice_, token = backgroundWork_] {
+            CancelScope scope(token);
+            return MarketLoader::load(client, region, *account, pinned, remembered);
+        },
         [this, generation, done = std::move(done)](Outcome<MarketData> outcome) {
             if (generation != choiceGeneration_) return refreshAgain(done);
             std::optional<std::string> marketError;
@@ -169,7 +176,9 @@ void AppModel::loadTradeSkillMaster(uint64_t generation, std::optional<std::stri
     const std::optional<std::string> realm = market_ ? realmFor(*market_, faction) : std::nullopt;
     runInBackground(
         this,
-        [client = tsmClient(), folder = folder_.value_or(std::filesystem::path()), region = region_, realm, faction] {
+        [client = tsmClient(), folder = folder_.value_or(std::filesystem::path()), region = region_, realm, faction,
+         token = backgroundWork_] {
+            CancelScope scope(token);
             return TSMLoader::load(client, folder, region, realm, faction);
         },
         [this, generation, marketError = std::move(marketError),

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "InventoryCore/Lua/LuaNumber.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Numbers.h"
 #include "Platform/UTF8.h"
 
@@ -107,6 +108,8 @@ void LuaParser::parseAssignments(std::unordered_map<std::string_view, LuaValue>&
 }
 
 LuaValue LuaParser::value() {
+    // A file of hundreds of megabytes takes seconds; a quit must not wait for it.
+    if ((++values_ & 0xFFFF) == 0) throwIfCancelled();
     index_ = blanksEnd(index_);
     if (index_ >= size_) fail(size_, "unexpected end of file");
     char c = bytes_[index_];
@@ -240,6 +243,12 @@ LuaValue LuaParser::tableValue() {
     }
 
     const size_t arrayCount = arrayItems_.size() - arrayBase;
+    if (arrayCount == 0 && fieldItems_.size() == fieldBase) {
+        // Empty tables are common and all alike: they share one instead of 32 bytes each.
+        static const LuaTable empty{{}, {}};
+        --depth_;
+        return LuaValue::table(&empty);
+    }
     LuaValue* array = arena_.allocate<LuaValue>(arrayCount);
     std::uninitialized_copy_n(arrayItems_.data() + arrayBase, arrayCount, array);
     arrayItems_.resize(arrayBase);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ private:
 };
 
 // Reads the literal-only Lua that the game writes for SavedVariables: assignments of strings,
-// numbers, booleans, nil and table constructors to names. Runs no Lua. Throws LuaParseError.
+// numbers, booleans, nil and table constructors to names. Runs no Lua. Throws LuaParseError,
+// or CancelledError when the thread's cancel token (CancelScope) is cancelled.
 class LuaParser {
 public:
     static constexpr int maxTableDepth = 512;
@@ -65,6 +67,7 @@ private:
     size_t size_;
     size_t index_ = 0;
     int depth_ = 0;
+    uint64_t values_ = 0;
     std::vector<LuaValue> arrayItems_;
     std::vector<LuaField> fieldItems_;
 };

@@ -69,11 +69,11 @@ std::optional<Date> MarketClient::fetchedAt(const std::string& region, const std
 std::string MarketClient::load(const std::string& fileName, const std::string& path,
                                const std::map<std::string, std::string>& query, double maxAge) const {
     const std::filesystem::path cacheFile = cacheDirectory / fileName;
-    const std::optional<std::string> cached = readRegularFileIfPresent(cacheFile, maxBodyBytes);
+    std::optional<std::string> cached = readRegularFileIfPresent(cacheFile, maxBodyBytes);
     if (cached) {
-        if (!allowsNetwork) return *cached;
+        if (!allowsNetwork) return std::move(*cached);
         auto modified = CacheFiles::modificationTime(cacheFile);
-        if (modified && clock().secondsSince(*modified) < maxAge) return *cached;
+        if (modified && clock().secondsSince(*modified) < maxAge) return std::move(*cached);
     } else if (!allowsNetwork) {
         throw URLError::notConnectedToInternet();
     }
@@ -100,7 +100,7 @@ std::string MarketClient::load(const std::string& fileName, const std::string& p
         CacheFiles::store(cacheFile, response.body);
         return std::move(response.body);
     } catch (const std::exception&) {
-        if (cached) return *cached;
+        if (cached) return std::move(*cached);
         throw;
     }
 }

@@ -3,204 +3,355 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
-#include "InventoryCore/Market/MarketDecodingError.h"
+#include "InventoryCore/Market/PriceJSON.h"
 #include "InventoryCore/ServiceHosts.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Numbers.h"
 
 namespace hoardwell::MarketDecoder {
 
 namespace {
 
-using Json = nlohmann::json;
+using PriceJSON::Document;
+using PriceJSON::take;
+namespace od = simdjson::ondemand;
+using Type = od::json_type;
+
+constexpr size_t absent = std::numeric_limits<size_t>::max();
+
+// Long loops look for a quit every so many elements.
+void cancellationPoint(size_t count) {
+    if ((count & 0xFFF) == 0) throwIfCancelled();
+}
+
+Type typeOf(od::value& value, const Document& document) { return take(value.type(), document); }
 
 // The value rules: a value a rule does not accept counts as absent; booleans are never numbers.
 
-std::optional<std::string> stringValue(const Json* value) {
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get_ref<const std::string&>();
+std::optional<std::string> stringValue(od::value value) {
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+    return std::string(text);
 }
 
-std::optional<int64_t> integerValue(const Json* value) {
-    if (!value) return std::nullopt;
-    switch (value->type()) {
-        case Json::value_t::number_integer: return value->get<int64_t>();
-        case Json::value_t::number_unsigned: {
-            uint64_t unsignedValue = value->get<uint64_t>();
-            if (unsignedValue > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
-            return static_cast<int64_t>(unsignedValue);
-        }
-        case Json::value_t::number_float: return checkedInt64(value->get<double>());
-        case Json::value_t::string: return parseInt64(value->get_ref<const std::string&>());
-        default: return std::nullopt;
+// A number of any size as a double; beyond the range of a double it is not finite.
+std::optional<double> doubleOf(od::value& value) {
+    double number = 0;
+    if (value.get_double().get(number) == simdjson::SUCCESS) return number;
+    return parseDouble(value.raw_json_token());
+}
+
+std::optional<int64_t> integerValue(od::value value) {
+    od::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS) return std::nullopt;
+    if (type == Type::string) {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+        return parseInt64(text);
     }
+    if (type != Type::number) return std::nullopt;
+    od::number_type kind;
+    if (value.get_number_type().get(kind) == simdjson::SUCCESS) {
+        if (kind == od::number_type::signed_integer) {
+            int64_t integer = 0;
+            if (value.get_int64().get(integer) == simdjson::SUCCESS) return integer;
+        }
+        // Only integers past the signed range are unsigned.
+        if (kind == od::number_type::unsigned_integer) return std::nullopt;
+    }
+    auto number = doubleOf(value);
+    return number ? checkedInt64(*number) : std::nullopt;
 }
 
 // A figure that is not finite counts as missing.
-std::optional<double> numberValue(const Json* value) {
-    if (!value || !value->is_number()) return std::nullopt;
-    double number = value->get<double>();
-    if (!std::isfinite(number)) return std::nullopt;
+std::optional<double> numberValue(od::value value) {
+    od::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS || type != Type::number) return std::nullopt;
+    auto number = doubleOf(value);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
     return number;
 }
 
-const Json* member(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
+std::optional<bool> booleanValue(od::value value) {
+    bool flag = false;
+    if (value.get_bool().get(flag) != simdjson::SUCCESS) return std::nullopt;
+    return flag;
 }
 
-bool isArrayOf(const Json* value, Json::value_t type) {
-    if (!value || !value->is_array()) return false;
-    for (const auto& element : *value)
-        if (element.type() != type) return false;
-    return true;
-}
+std::string_view keyOf(od::field& field, const Document& document) { return take(field.unescaped_key(), document); }
 
-Json parseObject(std::string_view body, const char* shape) {
-    Json json = Json::parse(body);
-    if (!json.is_object()) throw MarketDecodingError(shape);
-    return json;
-}
-
-// Positions of the named columns; a name listed twice keeps its first position.
+// The top-level object's members that hold whole lists, found by position so each is read
+// once, in the order the decoder needs; of a key written twice the later one counts, as the
+// scalar members read in the same pass do.
 template <size_t Count>
-std::array<size_t, Count> columnPositions(const Json& fields, const std::array<const char*, Count>& names) {
-    std::array<size_t, Count> positions;
-    positions.fill(std::numeric_limits<size_t>::max());
-    for (size_t column = 0; column < Count; ++column) {
-        for (size_t position = 0; position < fields.size(); ++position) {
-            if (fields[position].get_ref<const std::string&>() == names[column]) {
-                positions[column] = position;
-                break;
-            }
+class Members {
+public:
+    Members(od::object& root, const Document& document, const std::array<const char*, Count>& names)
+        : root_(root), document_(document), names_(names) {
+        positions_.fill(absent);
+    }
+
+    // Walks the members once: lists are noted, every other member goes to `scalar`.
+    template <typename Scalar>
+    void scan(Scalar scalar) {
+        size_t position = 0;
+        for (auto member : root_) {
+            od::field field = take(std::move(member), document_);
+            const std::string_view key = keyOf(field, document_);
+            size_t index = 0;
+            while (index < Count && key != names_[index]) ++index;
+            if (index < Count)
+                positions_[index] = position;
+            else
+                scalar(key, field.value());
+            ++position;
         }
     }
-    return positions;
-}
 
-const Json* cell(const Json& row, size_t position) {
-    if (position >= row.size()) return nullptr;
-    const Json& value = row[position];
-    return value.is_null() ? nullptr : &value;
-}
+    bool has(size_t index) const { return positions_[index] != absent; }
+
+    // The noted member's value, to be read before the next call.
+    od::value value(size_t index) {
+        take(root_.reset(), document_);
+        size_t position = 0;
+        for (auto member : root_) {
+            od::field field = take(std::move(member), document_);
+            if (position++ == positions_[index]) return field.value();
+        }
+        document_.wrongShape();
+    }
+
+private:
+    od::object& root_;
+    const Document& document_;
+    const std::array<const char*, Count>& names_;
+    std::array<size_t, Count> positions_{};
+};
+
+// Positions of the named columns in a "fields" array that must hold strings only; a name
+// listed twice keeps its first position. Also gives, per position, which column it holds.
+template <size_t Count>
+struct Columns {
+    std::array<size_t, Count> positions{};
+    std::vector<int> columnAt;
+
+    Columns(od::value fields, const std::array<const char*, Count>& names, const Document& document) {
+        positions.fill(absent);
+        if (typeOf(fields, document) != Type::array) document.wrongShape();
+        size_t position = 0;
+        for (auto element : take(fields.get_array(), document)) {
+            od::value value = take(std::move(element), document);
+            std::string_view name;
+            if (value.get_string().get(name) != simdjson::SUCCESS) document.wrongShape();
+            for (size_t column = 0; column < Count; ++column)
+                if (positions[column] == absent && name == names[column]) positions[column] = position;
+            ++position;
+        }
+        for (size_t column = 0; column < Count; ++column) {
+            if (positions[column] == absent) continue;
+            if (columnAt.size() <= positions[column]) columnAt.resize(positions[column] + 1, -1);
+            columnAt[positions[column]] = static_cast<int>(column);
+        }
+    }
+
+    // Calls cell(column, value) for each element of the row that holds a named column; a
+    // null element counts as absent.
+    template <typename Cell>
+    void forEachCell(od::array row, const Document& document, Cell cell) const {
+        size_t position = 0;
+        for (auto element : row) {
+            od::value value = take(std::move(element), document);
+            if (position < columnAt.size() && columnAt[position] >= 0 && !value.is_null())
+                cell(static_cast<size_t>(columnAt[position]), value);
+            ++position;
+        }
+    }
+};
 
 }  // namespace
 
 MarketHouses houses(std::string_view body) {
-    static constexpr const char* shape = "auction house list";
-    const Json json = parseObject(body, shape);
-    const Json* sets = member(json, "sets");
-    if (!isArrayOf(sets, Json::value_t::object)) throw MarketDecodingError(shape);
+    static const std::string shape = "auction house list";
+    Document document(body, shape);
+    od::object root = document.root();
 
     MarketHouses result;
-    result.region = stringValue(member(json, "region")).value_or("");
-    result.defaultSet = stringValue(member(json, "default_set"));
-    for (const auto& element : *sets) {
-        auto set = stringValue(member(element, "set"));
-        if (!set) continue;
+    std::optional<std::string> region;
+    enum List { sets, listCount };
+    static constexpr std::array<const char*, listCount> lists = {"sets"};
+    Members members(root, document, lists);
+    members.scan([&](std::string_view key, od::value value) {
+        if (key == "region") region = stringValue(value);
+        if (key == "default_set") result.defaultSet = stringValue(value);
+    });
+    result.region = region.value_or("");
+    if (!members.has(sets)) document.wrongShape();
+
+    od::value setsValue = members.value(sets);
+    if (typeOf(setsValue, document) != Type::array) document.wrongShape();
+    for (auto element : take(setsValue.get_array(), document)) {
+        od::value value = take(std::move(element), document);
+        if (typeOf(value, document) != Type::object) document.wrongShape();
+        std::optional<std::string> set, label;
         MarketHouses::HouseSet houseSet;
-        houseSet.label = stringValue(member(element, "label")).value_or(*set);
-        houseSet.set = std::move(*set);
-        houseSet.ruleset = stringValue(member(element, "ruleset"));
-        const Json* empty = member(element, "empty");
-        houseSet.empty = empty && empty->is_boolean() && empty->get<bool>();
-        const Json* houseMap = member(element, "houses");
-        if (houseMap && houseMap->is_object()) {
-            for (const auto& [faction, number] : houseMap->items()) {
-                if (auto house = integerValue(&number)) houseSet.houses.emplace(faction, *house);
+        for (auto member : take(value.get_object(), document)) {
+            od::field field = take(std::move(member), document);
+            const std::string_view key = keyOf(field, document);
+            od::value item = field.value();
+            if (key == "set") set = stringValue(item);
+            if (key == "label") label = stringValue(item);
+            if (key == "ruleset") houseSet.ruleset = stringValue(item);
+            if (key == "empty") houseSet.empty = booleanValue(item).value_or(false);
+            if (key == "houses") {
+                houseSet.houses.clear();
+                od::object map;
+                if (item.get_object().get(map) != simdjson::SUCCESS) continue;
+                for (auto entry : map) {
+                    od::field house = take(std::move(entry), document);
+                    std::string faction(keyOf(house, document));
+                    if (auto number = integerValue(house.value()))
+                        houseSet.houses.insert_or_assign(std::move(faction), *number);
+                    else
+                        houseSet.houses.erase(faction);
+                }
             }
         }
+        if (!set) continue;
+        houseSet.label = label ? std::move(*label) : *set;
+        houseSet.set = std::move(*set);
         result.sets.push_back(std::move(houseSet));
     }
     return result;
 }
 
 MarketSnapshot snapshot(std::string_view body) {
-    static constexpr const char* shape = "item list";
-    const Json json = parseObject(body, shape);
-    const Json* fields = member(json, "fields");
-    const Json* rows = member(json, "rows");
-    if (!isArrayOf(fields, Json::value_t::string) || !isArrayOf(rows, Json::value_t::array))
-        throw MarketDecodingError(shape);
+    static const std::string shape = "item list";
+    Document document(body, shape);
+    od::object root = document.root();
 
     MarketSnapshot result;
-    result.region = stringValue(member(json, "region")).value_or("");
-    result.set = stringValue(member(json, "set")).value_or("");
-    result.label = stringValue(member(json, "label")).value_or("");
-    result.faction = stringValue(member(json, "faction")).value_or("");
-    result.house = integerValue(member(json, "house")).value_or(0);
-    auto scanned = numberValue(member(json, "scanned"));
-    if (!scanned) scanned = numberValue(member(json, "ts"));
-    result.updatedAt = Date::fromSeconds(scanned.value_or(0));
-    auto itemURL = stringValue(member(json, "item_url"));
-    result.itemURLTemplate = itemURL ? std::move(*itemURL) : ServiceHosts::marketSite() + "/forever/item/{id}";
+    std::optional<std::string> region, set, label, faction, itemURL;
+    std::optional<double> scanned, ts;
+    enum List { fields, rows, listCount };
+    static constexpr std::array<const char*, listCount> lists = {"fields", "rows"};
+    Members members(root, document, lists);
+    members.scan([&](std::string_view key, od::value value) {
+        if (key == "region") region = stringValue(value);
+        if (key == "set") set = stringValue(value);
+        if (key == "label") label = stringValue(value);
+        if (key == "faction") faction = stringValue(value);
+        if (key == "house") result.house = integerValue(value).value_or(0);
+        if (key == "scanned") scanned = numberValue(value);
+        if (key == "ts") ts = numberValue(value);
+        if (key == "item_url") itemURL = stringValue(value);
+    });
+    if (!members.has(fields) || !members.has(rows)) document.wrongShape();
 
     enum Column { id, sfx, name, q, cls, sub, minp, mkt, med, qty, chg24, soldPerDay, columnCount };
     static constexpr std::array<const char*, columnCount> names = {
         "id", "sfx", "name", "q", "cls", "sub", "minp", "mkt", "med", "qty", "chg24", "sold_per_day"};
-    const auto positions = columnPositions(*fields, names);
+    const Columns columns(members.value(fields), names, document);
 
-    result.rows.reserve(rows->size());
-    for (const auto& row : *rows) {
-        auto itemID = integerValue(cell(row, positions[id]));
+    result.region = region.value_or("");
+    result.set = set.value_or("");
+    result.label = label.value_or("");
+    result.faction = faction.value_or("");
+    result.updatedAt = Date::fromSeconds(scanned ? *scanned : ts.value_or(0));
+    result.itemURLTemplate = itemURL ? std::move(*itemURL) : ServiceHosts::marketSite() + "/forever/item/{id}";
+
+    od::value rowsValue = members.value(rows);
+    if (typeOf(rowsValue, document) != Type::array) document.wrongShape();
+    // No room is reserved by the element count: a long list of elements that are no rows
+    // would reserve far more than the document holds.
+    size_t count = 0;
+    for (auto element : take(rowsValue.get_array(), document)) {
+        cancellationPoint(++count);
+        od::value value = take(std::move(element), document);
+        if (typeOf(value, document) != Type::array) document.wrongShape();
+        MarketRow row;
+        std::optional<int64_t> itemID;
+        columns.forEachCell(take(value.get_array(), document), document, [&](size_t column, od::value cell) {
+            switch (column) {
+                case id: itemID = integerValue(cell); break;
+                case sfx: row.suffix = stringValue(cell).value_or(""); break;
+                case name: row.name = stringValue(cell).value_or(""); break;
+                case q: row.quality = integerValue(cell).value_or(1); break;
+                case cls: row.itemClass = integerValue(cell); break;
+                case sub: row.subclass = integerValue(cell); break;
+                case minp: row.minBuyout = integerValue(cell); break;
+                case mkt: row.market = integerValue(cell); break;
+                case med: row.median = integerValue(cell); break;
+                case qty: row.quantity = integerValue(cell); break;
+                case chg24: row.change24h = numberValue(cell); break;
+                case soldPerDay: row.soldPerDay = numberValue(cell); break;
+                default: break;
+            }
+        });
         if (!itemID) continue;
-        MarketRow& out = result.rows.emplace_back();
-        out.itemID = *itemID;
-        out.suffix = stringValue(cell(row, positions[sfx])).value_or("");
-        out.name = stringValue(cell(row, positions[name])).value_or("");
-        out.quality = integerValue(cell(row, positions[q])).value_or(1);
-        out.itemClass = integerValue(cell(row, positions[cls]));
-        out.subclass = integerValue(cell(row, positions[sub]));
-        out.minBuyout = integerValue(cell(row, positions[minp]));
-        out.market = integerValue(cell(row, positions[mkt]));
-        out.median = integerValue(cell(row, positions[med]));
-        out.quantity = integerValue(cell(row, positions[qty]));
-        out.change24h = numberValue(cell(row, positions[chg24]));
-        out.soldPerDay = numberValue(cell(row, positions[soldPerDay]));
+        row.itemID = *itemID;
+        result.rows.push_back(std::move(row));
     }
     return result;
 }
 
 MarketHistory history(std::string_view body) {
-    static constexpr const char* shape = "price history";
-    const Json json = parseObject(body, shape);
-    const Json* days = member(json, "days");
-    const Json* fields = member(json, "fields");
-    const Json* items = member(json, "items");
-    if (!days || !days->is_array() || !isArrayOf(fields, Json::value_t::string) || !items || !items->is_object())
-        throw MarketDecodingError(shape);
+    static const std::string shape = "price history";
+    Document document(body, shape);
+    od::object root = document.root();
 
     MarketHistory result;
-    result.house = integerValue(member(json, "house")).value_or(0);
+    enum List { days, fields, items, listCount };
+    static constexpr std::array<const char*, listCount> lists = {"days", "fields", "items"};
+    Members members(root, document, lists);
+    members.scan([&](std::string_view key, od::value value) {
+        if (key == "house") result.house = integerValue(value).value_or(0);
+    });
+    if (!members.has(days) || !members.has(fields) || !members.has(items)) document.wrongShape();
+
     std::vector<std::optional<Date>> slotDates;
-    slotDates.reserve(days->size());
-    for (const auto& day : *days) {
-        auto seconds = numberValue(&day);
+    od::value daysValue = members.value(days);
+    if (typeOf(daysValue, document) != Type::array) document.wrongShape();
+    for (auto element : take(daysValue.get_array(), document)) {
+        cancellationPoint(slotDates.size() + 1);
+        auto seconds = numberValue(take(std::move(element), document));
         slotDates.push_back(seconds ? std::optional<Date>(Date::fromSeconds(*seconds)) : std::nullopt);
         if (seconds) result.days.push_back(Date::fromSeconds(*seconds));
     }
 
     enum Column { minp, mkt, med, qty, columnCount };
     static constexpr std::array<const char*, columnCount> names = {"minp", "mkt", "med", "qty"};
-    const auto positions = columnPositions(*fields, names);
+    const Columns columns(members.value(fields), names, document);
 
-    result.items.reserve(items->size());
-    for (const auto& [key, value] : items->items()) {
-        auto itemID = parseInt64(key);
-        if (!itemID || !value.is_array()) continue;
+    od::value itemsValue = members.value(items);
+    if (typeOf(itemsValue, document) != Type::object) document.wrongShape();
+    size_t count = 0;
+    for (auto member : take(itemsValue.get_object(), document)) {
+        od::field field = take(std::move(member), document);
+        auto itemID = parseInt64(keyOf(field, document));
+        od::value value = field.value();
+        od::array elements;
+        if (!itemID || value.get_array().get(elements) != simdjson::SUCCESS) continue;
         std::vector<std::optional<HistoryPoint>> slots;
-        slots.reserve(value.size());
-        for (size_t index = 0; index < value.size(); ++index) {
-            const Json& element = value[index];
+        for (auto entry : elements) {
+            cancellationPoint(++count);
+            od::value element = take(std::move(entry), document);
+            const size_t index = slots.size();
             auto& slot = slots.emplace_back();
-            if (!element.is_array() || index >= slotDates.size() || !slotDates[index]) continue;
+            od::array cells;
+            if (index >= slotDates.size() || !slotDates[index] || element.get_array().get(cells) != simdjson::SUCCESS)
+                continue;
             HistoryPoint point;
             point.date = *slotDates[index];
-            point.minBuyout = integerValue(cell(element, positions[minp]));
-            point.market = integerValue(cell(element, positions[mkt]));
-            point.median = integerValue(cell(element, positions[med]));
-            point.quantity = integerValue(cell(element, positions[qty]));
+            columns.forEachCell(cells, document, [&](size_t column, od::value cell) {
+                switch (column) {
+                    case minp: point.minBuyout = integerValue(cell); break;
+                    case mkt: point.market = integerValue(cell); break;
+                    case med: point.median = integerValue(cell); break;
+                    case qty: point.quantity = integerValue(cell); break;
+                    default: break;
+                }
+            });
             if (point.minBuyout || point.market) slot = point;
         }
         result.items.insert_or_assign(*itemID, std::move(slots));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "InventoryCore/Market/MarketDecodingError.h"
+#include "Platform/Cancellation.h"
 #include "Platform/UnicodeCase.h"
 
 namespace hoardwell::MarketLoader {
@@ -53,6 +54,8 @@ MarketData load(const MarketClient& client, const std::string& region, const Acc
             for (const auto& candidate : sets) {
                 try {
                     markets.emplace(candidate.houseSet->set, client.snapshot(region, candidate.houseSet->set, factionKey));
+                } catch (const CancelledError&) {
+                    throw;
                 } catch (const std::exception&) {
                     // A set whose items do not load cannot win by own scans.
                 }
@@ -68,6 +71,8 @@ MarketData load(const MarketClient& client, const std::string& region, const Acc
                                              : client.snapshot(region, data.choice.set, factionKey);
     try {
         data.history = client.history(region, data.choice.house);
+    } catch (const CancelledError&) {
+        throw;
     } catch (const std::exception&) {
         data.history.reset();
     }

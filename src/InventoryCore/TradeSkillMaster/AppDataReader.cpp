@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "Platform/Cancellation.h"
 #include "Platform/Numbers.h"
 #include "Platform/UnicodeCase.h"
 
@@ -456,7 +457,9 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
     std::optional<Date> regionTime;
     ItemTable items;
     std::vector<std::string_view> row;
+    size_t rows = 0;
     for (const auto& block : blocks) {
+        throwIfCancelled();
         if (block.lowerKey == realmKey) {
             if (block.header.tag != realmHistoricalTag) realmTime = later(realmTime, block.header.time);
         } else if (block.lowerKey == regionKey) {
@@ -468,7 +471,10 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
         if (figures == Figures::unknown) continue;
         const FigureReader reader(figures, block.header.fields);
         forEachRow(block.text, block.header.rowsStart, block.header.fields.size(), row,
-                   [&](const std::string_view* values, size_t count) { reader.store(values, count, items); });
+                   [&](const std::string_view* values, size_t count) {
+                       if ((++rows & 0xFFF) == 0) throwIfCancelled();
+                       reader.store(values, count, items);
+                   });
     }
     if (!realmTime || items.empty()) return std::nullopt;
 

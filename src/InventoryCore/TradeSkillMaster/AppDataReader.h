@@ -39,7 +39,7 @@ std::optional<int64_t> base32(std::string_view text);
 // The prices of `realm` (or, without one, of the only realm key ending in "-<faction>")
 // and of the region "forever-<region>". Nothing when the realm cannot be chosen, no realm
 // block other than the historical one exists, or no item was read. Never throws on the
-// file's content.
+// file's content; stops with CancelledError when the thread's cancel token is cancelled.
 std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional<std::string>& realm,
                                       std::string_view faction, std::string_view region);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "InventoryCore/Market/MarketDecodingError.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Numbers.h"
 #include "Platform/UTF8.h"
 
@@ -156,7 +157,9 @@ CSVTable csv(std::string_view bytes) {
     CSVTable table;
     bool header = true;
     std::vector<std::string> lineFields;
+    size_t lines = 0;
     forEachLine(bytes, [&](std::string_view line) {
+        if ((++lines & 0xFFF) == 0) throwIfCancelled();
         if (header) {
             table.columns = fields(line);
             header = false;

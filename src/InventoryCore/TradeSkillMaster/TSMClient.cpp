@@ -52,11 +52,11 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
     const std::filesystem::path cacheFile = cacheDirectory / fileName;
     std::filesystem::path tagFile = cacheFile;
     tagFile += ".etag";
-    const std::optional<std::string> cached = readRegularFileIfPresent(cacheFile, maxBodyBytes);
+    std::optional<std::string> cached = readRegularFileIfPresent(cacheFile, maxBodyBytes);
     if (cached) {
-        if (!allowsNetwork) return *cached;
+        if (!allowsNetwork) return std::move(*cached);
         auto modified = CacheFiles::modificationTime(cacheFile);
-        if (modified && clock().secondsSince(*modified) < maxAge) return *cached;
+        if (modified && clock().secondsSince(*modified) < maxAge) return std::move(*cached);
     } else if (!allowsNetwork) {
         throw URLError::notConnectedToInternet();
     }
@@ -78,7 +78,7 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
         HttpResponse response = CacheFiles::download(*session, request);
         if (response.status == 304 && cached) {
             CacheFiles::setModificationTime(cacheFile, clock());
-            return *cached;
+            return std::move(*cached);
         }
         if (response.status != 200) throw URLError::badServerResponse();
         std::filesystem::create_directories(cacheDirectory);
@@ -92,7 +92,7 @@ std::string TSMClient::load(const std::string& fileName, const std::string& path
         }
         return std::move(response.body);
     } catch (const std::exception&) {
-        if (cached) return *cached;
+        if (cached) return std::move(*cached);
         throw;
     }
 }
