@@ -96,30 +96,33 @@ void run(const std::string& name, const std::string& bundleIdentifier, const std
     std::error_code noTemporaryFolder;
     removeAbandonedCallFolders(std::filesystem::temp_directory_path(noTemporaryFolder));
 
-    NativeOperationExecutor executor(bundle, cliName, limits);
-    MCPServerIdentity identity{name, info->shortVersion().value_or("1.0"), instructions};
+    {
+        NativeOperationExecutor executor(bundle, cliName, limits);
+        MCPServerIdentity identity{name, info->shortVersion().value_or("1.0"), instructions};
 
-    LineWriter writer(STDOUT_FILENO);
-    // A client that stops reading must not keep a signal or the end of input from ending us.
-    writer.giveUpWhen(signals.fd(), STDIN_FILENO);
-    MCPServer server(
-        std::move(identity), std::move(tools),
-        [&executor](const std::vector<std::string>& commandLine) { return executor.execute(commandLine); },
-        [&writer](const nlohmann::json& message) {
-            writer.write(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        },
-        [&executor] { executor.shutDown(); });
+        LineWriter writer(STDOUT_FILENO);
+        // A client that stops reading must not keep a signal or the end of input from ending us.
+        writer.giveUpWhen(signals.fd(), STDIN_FILENO);
+        MCPServer server(
+            std::move(identity), std::move(tools),
+            [&executor](const std::vector<std::string>& commandLine) { return executor.execute(commandLine); },
+            [&writer](const nlohmann::json& message) {
+                writer.write(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            },
+            [&executor] { executor.shutDown(); });
 
-    LineReader reader(STDIN_FILENO);
-    reader.endWhenReadable(signals.fd());
-    while (auto line = reader.next()) {
-        if (line->oversized)
-            server.receiveOversized();
-        else
-            server.receive(line->text);
+        LineReader reader(STDIN_FILENO);
+        reader.endWhenReadable(signals.fd());
+        while (auto line = reader.next()) {
+            if (line->oversized)
+                server.receiveOversized();
+            else
+                server.receive(line->text);
+        }
+        // The client has gone or a signal came: the running call's tool and folder go first.
+        server.stop();
     }
-    // The client has gone or a signal came: the running call's tool and folder go first.
-    server.stop();
+    // The output is in its old mode again before a signal ends us.
     signals.dieOfArrived();
 }
 

@@ -73,12 +73,19 @@ std::optional<LineReader::Line> LineReader::next() {
     }
 }
 
+LineWriter::~LineWriter() {
+    if (!madeNonBlocking_) return;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 void LineWriter::giveUpWhen(int signalFd, int inputFd) {
     std::lock_guard lock(mutex_);
     signal_ = signalFd;
     input_ = inputFd;
     const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0)
+        madeNonBlocking_ = ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
 bool LineWriter::waitForRoom() const {

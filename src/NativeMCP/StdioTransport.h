@@ -45,10 +45,16 @@ private:
 class LineWriter {
 public:
     explicit LineWriter(int fd) : fd_(fd) {}
+    // Leaves `fd` blocking again when giveUpWhen() found it so: the terminal or pipe is
+    // shared with the shell and the programs that run after us.
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 
     // From now on a write that waits for a peer that does not read gives up once
     // `signalFd` is readable or `inputFd` has been closed by its writer, so neither a
-    // termination signal nor the end of input waits on the peer. Makes `fd` non-blocking.
+    // termination signal nor the end of input waits on the peer. Makes `fd` non-blocking
+    // for the writer's life.
     void giveUpWhen(int signalFd, int inputFd);
 
     void write(std::string_view text);
@@ -62,6 +68,7 @@ private:
     int input_ = -1;
     std::mutex mutex_;
     bool closed_ = false;
+    bool madeNonBlocking_ = false;
 };
 
 }  // namespace hoardwell

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InventoryCore/CBOR/CBORDecoder.h"
+#include "InventoryCore/SavedVariables/DayMapBuilder.h"
 #include "Platform/Numbers.h"
 
 namespace hoardwell {
@@ -76,30 +77,6 @@ std::optional<DayKey> dayKey(CBORDecoder& decoder, std::string& storage) {
     return DayKey{*day, plainDigits || text == integerText(*day), text};
 }
 
-// Day keys whose text is not the plain decimal text of their day ("+5", "07"): rare, so
-// kept by text beside the map, where a later pair with the same text replaces the earlier.
-struct OtherDayKeys {
-    struct Pair {
-        std::string text;
-        int64_t day;
-        std::optional<int64_t> amount;
-    };
-    std::vector<Pair> pairs;
-
-    void assign(const DayKey& key, std::optional<int64_t> amount) {
-        auto same = std::ranges::find(pairs, key.text, &Pair::text);
-        if (same != pairs.end())
-            same->amount = amount;
-        else
-            pairs.push_back(Pair{std::string(key.text), key.day, amount});
-    }
-    // Two keys that read as the same day leave one of their amounts: the plain key's here.
-    void addTo(DayMap& days) const {
-        for (const Pair& pair : pairs)
-            if (pair.amount && !days.contains(pair.day)) days.insert_or_assign(pair.day, *pair.amount);
-    }
-};
-
 DayMap dayMap(CBORDecoder& decoder) {
     DayMap days;
     int tags = skipTags(decoder);
@@ -107,32 +84,26 @@ DayMap dayMap(CBORDecoder& decoder) {
         decoder.skip();
     } else {
         std::string storage;
-        OtherDayKeys others;
+        DayMapBuilder builder;
         std::optional<uint64_t> count = decoder.enterMap();
-        // A later pair with the same key text replaces the earlier one, also when its
-        // amount is no integer and the day is then left out.
         auto readPair = [&] {
             std::optional<DayKey> key = dayKey(decoder, storage);
-            if (key && !key->plain) {
-                others.assign(*key, decoder.integer());
-                return;
-            }
             std::optional<int64_t> amount = decoder.integer();
             if (!key) return;
-            if (amount)
-                days.insert_or_assign(key->day, *amount);
+            if (key->plain)
+                builder.addPlain(key->day, amount);
             else
-                days.erase(key->day);
+                builder.addOther(key->day, key->text, amount);
         };
         if (count) {
             // The count comes from the input; every pair takes at least two bytes of it.
-            days.reserve(static_cast<size_t>(std::min<uint64_t>(*count, decoder.remaining() / 2)));
+            builder.reserve(static_cast<size_t>(std::min<uint64_t>(*count, decoder.remaining() / 2)));
             for (uint64_t i = 0; i < *count; ++i) readPair();
         } else {
             while (!decoder.atBreak()) readPair();
         }
         decoder.leaveContainer();
-        others.addTo(days);
+        days = builder.take();
     }
     leave(decoder, tags);
     return days;

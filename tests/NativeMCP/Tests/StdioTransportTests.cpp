@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <future>
 #include <string>
 #include <thread>
@@ -93,5 +94,26 @@ TEST(LineWriter, AWriteWaitingOnAPeerThatDoesNotReadGivesUpOnASignalOrTheEndOfIn
         writer.write("{}");
         for (int fd : {output[0], output[1], signal[0], signal[1], input[0]}) ::close(fd);
         if (ending == Ending::signal) ::close(input[1]);
+    }
+}
+
+// The output is shared with whoever wrote to it before and writes after: once the writer
+// is gone it is in the mode the writer found it in, blocking or not.
+TEST(LineWriter, LeavesItsOutputInTheModeItFoundItIn) {
+    for (bool nonBlocking : {false, true}) {
+        SCOPED_TRACE(nonBlocking ? "non-blocking" : "blocking");
+        int output[2], signal[2], input[2];
+        ASSERT_EQ(::pipe2(output, nonBlocking ? O_NONBLOCK : 0), 0);
+        ASSERT_EQ(::pipe(signal), 0);
+        ASSERT_EQ(::pipe(input), 0);
+        const int before = ::fcntl(output[1], F_GETFL);
+        {
+            LineWriter writer(output[1]);
+            writer.giveUpWhen(signal[0], input[0]);
+            EXPECT_NE(::fcntl(output[1], F_GETFL) & O_NONBLOCK, 0);
+            writer.write("{}");
+        }
+        EXPECT_EQ(::fcntl(output[1], F_GETFL), before);
+        for (int fd : {output[0], output[1], signal[0], signal[1], input[0], input[1]}) ::close(fd);
     }
 }

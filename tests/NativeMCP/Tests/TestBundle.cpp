@@ -46,7 +46,7 @@ std::vector<std::string> callFolders(const fs::path& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         auto name = entry.path().filename().string();
-        if (name.rfind("corvane-mcp-", 0) == 0) names.push_back(name);
+        if (name.rfind("corvane-mcp-", 0) == 0 || name.rfind(".corvane-mcp-", 0) == 0) names.push_back(name);
     }
     return names;
 }

@@ -30,7 +30,8 @@ struct TestBundle {
 // Writes an executable /bin/sh script.
 void writeScript(const std::filesystem::path& path, std::string_view script);
 
-// Entries of `folder` whose names start with "corvane-mcp-".
+// Entries of `folder` whose names start with "corvane-mcp-" or ".corvane-mcp-" (one
+// still being made).
 std::vector<std::string> callFolders(const std::filesystem::path& folder);
 
 // Sets an environment variable for the life of the object.
