@@ -243,6 +243,11 @@ void writeFileAtomically(const std::filesystem::path& path, const std::function<
     temporary += std::string(temporaryInfix) + integerText(::getpid()) + "-" + makeUUID();
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.get() < 0) throwErrno(temporary.string());
+    // A replaced file keeps the access the user gave it (a settings file made private stays so).
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(file.get(), existing.st_mode & 07777);
+    }
     const auto failWith = [&](int error, const std::filesystem::path& named) {
         ::unlink(temporary.c_str());
         throw std::system_error(error, std::generic_category(), named.string());

@@ -20,6 +20,19 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
+TEST(Files, AReplacedFileKeepsItsAccess) {
+    TemporaryFolder folder;
+    const fs::path target = folder.path / "Hoardwell.conf";
+    for (const auto access : {fs::perms::owner_read | fs::perms::owner_write,
+                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        writeFileAtomically(target, "first");
+        fs::permissions(target, access);
+        writeFileAtomically(target, "second");
+        EXPECT_EQ(fs::status(target).permissions(), access);
+        EXPECT_EQ(readFile(target), "second");
+    }
+}
+
 TEST(Files, FailuresThrowAndNameThePath) {
     TemporaryFolder folder;
     EXPECT_THROW(writeFileAtomically(folder.path / "missing" / "file", "x"), std::system_error);
