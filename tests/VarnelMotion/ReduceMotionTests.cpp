@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestSupport/RequireTool.h"
 #include "VarnelMotion/AnimatedNumber.h"
 #include "VarnelMotion/Appear.h"
 #include "VarnelMotion/Motion.h"
@@ -222,7 +223,7 @@ private slots:
         const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"),
                                                                  {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
                                                                   QStringLiteral("/bin")});
-        if (gsettings.isEmpty()) QSKIP("gsettings (libglib2.0-bin) is not installed");
+        HOARDWELL_QREQUIRE(!gsettings.isEmpty(), ::hoardwell::testing::missingTool("gsettings", "libglib2.0-bin"));
         QTemporaryDir home;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), QFileInfo(gsettings).path() + QStringLiteral(":/usr/bin:/bin"));
@@ -235,7 +236,7 @@ private slots:
                                       QStringLiteral("enable-animations"), QString::fromLatin1(value)});
             return process.waitForFinished(10000) && process.exitCode() == 0;
         };
-        if (!set("false")) QSKIP("gsettings has no org.gnome.desktop.interface schema (gsettings-desktop-schemas)");
+        HOARDWELL_QREQUIRE(set("false"), "gsettings has no org.gnome.desktop.interface schema (Debian package gsettings-desktop-schemas)");
 
         QProcess child;
         child.setProcessEnvironment(environment);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "Platform/Files.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/SpecialFiles.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
@@ -74,7 +75,7 @@ private slots:
             break;
         case Kind::linkToDevice:
             target = disposableDeviceNode(elsewhere.path);
-            if (!target) QSKIP("no device node can be made here");
+            HOARDWELL_QREQUIRE(target, "no device node can be made here");
             break;
         case Kind::linkToDevZero:
             target = "/dev/zero";

@@ -1,6 +1,6 @@
 // The standard update windows on a real X server with a window manager, beside a main
 // window whose "Check for Updates…" command is wired as the desktop program wires it.
-// Run through run-under-openbox.sh; on any other platform the tests skip.
+// Run through run-under-openbox.sh; on any other platform the tests skip, or fail under CI.
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +15,7 @@
 
 #include "Platform/UUID.h"
 #include "TestSupport/LocalHttpServer.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
 #include "VarnelUpdates/UpdateFramework/Feed.h"
@@ -102,7 +103,8 @@ class UpdateWindowsOnTheDesktopTests : public QObject {
 
 private slots:
     void initTestCase() {
-        if (QGuiApplication::platformName() != "xcb") QSKIP("needs an X server with a window manager");
+        HOARDWELL_QREQUIRE(QGuiApplication::platformName() == "xcb",
+                           "it needs an X server with a window manager (run-under-openbox.sh)");
     }
 
     void anUpdateWindowBehindTheMainWindowComesBackFromTheMenu() {

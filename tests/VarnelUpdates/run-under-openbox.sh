@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs a Qt test on the xcb platform under a throwaway X server with openbox managing the
-# windows, so stacking and focus are the window manager's. Exits 77 (skipped) without
-# Xvfb or openbox. The test gets a bus address of its own that leads nowhere, so no D-Bus
-# session is autolaunched and left behind.
+# windows, so stacking and focus are the window manager's. Without Xvfb, xauth or openbox
+# it exits 77 (skipped), or fails under CI. The test gets a bus address of its own that
+# leads nowhere, so no D-Bus session is autolaunched and left behind.
 set -u
 
 if [ "${1:-}" = "--inside-x" ]; then
@@ -28,12 +28,11 @@ if [ "${1:-}" = "--inside-x" ]; then
     exit "$status"
 fi
 
-for tool in xvfb-run Xvfb openbox; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/../TestSupport/require-tool.sh"
+require_tool xvfb-run xvfb
+require_tool Xvfb xvfb
+require_tool xauth xauth
+require_tool openbox openbox
 export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/hoardwell-test-bus"
 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" sh "$0" --inside-x "$@"

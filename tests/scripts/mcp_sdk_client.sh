@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Connects the official MCP TypeScript SDK's stdio client to the helper in the build
-# folder's bundle and checks its answers on a fixture snapshot.
+# folder's bundle and checks its answers on a fixture snapshot. Without node and npm, or
+# without the SDK and the npm registry, it exits 77 (skipped), or fails under CI.
 # Usage: mcp_sdk_client.sh BUILD_FOLDER
 set -euo pipefail
 
@@ -9,10 +10,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: mcp_sdk_client.sh BUILD_FOLDER}" && pwd)
 bundle=$build/Hoardwell.app
 
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  echo "mcp_sdk_client: node and npm are not installed, so the MCP SDK client check is skipped."
-  exit 0
-fi
+. "$root/tests/TestSupport/require-tool.sh"
+require_tool node nodejs
+require_tool npm npm
 helper=$bundle/Contents/Helpers/hoardwell-mcp
 if [[ ! -x $helper ]]; then
   echo "mcp_sdk_client: FAILED: no helper at $helper" >&2
@@ -44,8 +44,7 @@ if [[ ! -f $sdk_package ]]; then
       exit 1
     }
   elif ! install_sdk --offline 2>/dev/null; then
-    echo "mcp_sdk_client: no installed copy of @modelcontextprotocol/sdk@$sdk_version in $sdk_cache and the npm registry cannot be reached, so the MCP SDK client check is skipped."
-    exit 0
+    unmet "no installed copy of @modelcontextprotocol/sdk@$sdk_version in $sdk_cache and the npm registry cannot be reached"
   fi
 fi
 

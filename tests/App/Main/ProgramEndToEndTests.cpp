@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 #include <map>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/SilentListener.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -57,8 +57,8 @@ struct ProgramHome {
         fs::copy(demo / "Prices", support / "Prices", fs::copy_options::recursive);
     }
 
-    bool startDisplay(const QString& xvfb) {
-        display.emplace(xvfb.toStdString(),
+    bool startDisplay() {
+        display.emplace(findTool("Xvfb"),
                         std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
         const auto number = display->readLine(std::chrono::seconds(20));
         if (number) displayNumber = *number;
@@ -110,10 +110,9 @@ class ProgramEndToEndTests : public QObject {
 
 private slots:
     void startsWritesTheSnapshotAndEndsOnSigterm() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed");
+        HOARDWELL_QREQUIRE_TOOL("Xvfb", "xvfb");
         ProgramHome run;
-        QVERIFY2(run.startDisplay(xvfb), "Xvfb reported no display");
+        QVERIFY2(run.startDisplay(), "Xvfb reported no display");
         // Proxies that refuse at once keep the price downloads off the network: the
         // program falls back to the cached prices.
         const auto environment = run.environment("http://127.0.0.1:9");
@@ -138,10 +137,9 @@ private slots:
     // A price host that takes the connection and never answers holds a download for its
     // idle limit; quitting must not wait for it.
     void endsAtOnceOnSigtermWhileADownloadHangs() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed");
+        HOARDWELL_QREQUIRE_TOOL("Xvfb", "xvfb");
         ProgramHome run;
-        QVERIFY2(run.startDisplay(xvfb), "Xvfb reported no display");
+        QVERIFY2(run.startDisplay(), "Xvfb reported no display");
         // Cached prices three days old are due for a download.
         for (const auto& cached : fs::directory_iterator(run.support / "Prices"))
             fs::last_write_time(cached.path(), fs::file_time_type::clock::now() - std::chrono::hours(72));
@@ -165,13 +163,11 @@ private slots:
 
     // A tray host that starts after the program, leaves and comes back: the icon follows it.
     void theTrayIconFollowsATrayHostThatStartsLater() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed");
-        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-            QSKIP("trayer or xwininfo is not installed");
+        HOARDWELL_QREQUIRE_TOOL("Xvfb", "xvfb");
+        HOARDWELL_QREQUIRE_TOOL("trayer", "trayer");
+        HOARDWELL_QREQUIRE_TOOL("xwininfo", "x11-utils");
         ProgramHome run;
-        QVERIFY2(run.startDisplay(xvfb), "Xvfb reported no display");
+        QVERIFY2(run.startDisplay(), "Xvfb reported no display");
         const auto environment = run.environment("http://127.0.0.1:9");
         const std::vector<std::string> trayerArguments = {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request"};
         {

@@ -13,6 +13,7 @@
 #include "App/Support/ModelTestSupport.h"
 #include "Platform/Files.h"
 #include "Platform/UUID.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/SpecialFiles.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -73,7 +74,7 @@ private slots:
             break;
         case Kind::linkToDevice:
             target = disposableDeviceNode(elsewhere.path);
-            if (!target) QSKIP("no device node can be made here");
+            HOARDWELL_QREQUIRE(target, "no device node can be made here");
             break;
         case Kind::linkToDevZero:
             target = "/dev/zero";

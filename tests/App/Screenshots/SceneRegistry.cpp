@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPixmap>
@@ -9,7 +10,7 @@
 #include <QStyle>
 #include <QThread>
 #include <QWidget>
-#include <cstdio>
+#include <algorithm>
 #include <utility>
 
 #include "Platform/UUID.h"
@@ -36,6 +37,18 @@ QPalette darkPalette() {
     palette.setColor(QPalette::ToolTipBase, base);
     palette.setColor(QPalette::ToolTipText, text);
     return palette;
+}
+
+// No pixels, or every pixel the same colour: a window that never painted.
+bool isBlank(const QImage& picture) {
+    if (picture.isNull()) return true;
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (std::any_of(line, line + pixels.width(), [&](QRgb pixel) { return pixel != first; })) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -66,18 +79,19 @@ void Shot::save(QWidget* widget, const QString& name) {
         widget->show();
         settle();
     }
-    auto file = outputFolder_ / (name.toStdString() + ".png");
-    if (!widget->grab().save(QString::fromStdString(file.string()))) {
-        std::fprintf(stderr, "Could not write %s\n", file.c_str());
-        return;
-    }
-    written_.push_back(file);
+    keep(widget->grab(), name);
 }
 
-void Shot::saveScreen(const QString& name) {
+void Shot::saveScreen(const QString& name) { keep(QGuiApplication::primaryScreen()->grabWindow(0), name); }
+
+void Shot::keep(const QPixmap& picture, const QString& name) {
     auto file = outputFolder_ / (name.toStdString() + ".png");
-    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()))) {
-        std::fprintf(stderr, "Could not write %s\n", file.c_str());
+    if (isBlank(picture.toImage())) {
+        faults_.push_back(file.string() + " would be an empty picture");
+        return;
+    }
+    if (!picture.save(QString::fromStdString(file.string()))) {
+        faults_.push_back("could not write " + file.string());
         return;
     }
     written_.push_back(file);

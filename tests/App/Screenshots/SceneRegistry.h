@@ -3,8 +3,10 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
+class QPixmap;
 class QWidget;
 
 namespace hoardwell::screenshots {
@@ -32,11 +34,16 @@ public:
     std::filesystem::path useScratchHome();
 
     const std::vector<std::filesystem::path>& written() const { return written_; }
+    // The pictures that could not be kept: unwritable, or empty.
+    const std::vector<std::string>& faults() const { return faults_; }
 
 private:
+    void keep(const QPixmap& picture, const QString& name);
+
     std::filesystem::path outputFolder_;
     std::filesystem::path scratch_;
     std::vector<std::filesystem::path> written_;
+    std::vector<std::string> faults_;
 };
 
 using SceneFunction = std::function<void(Shot&)>;

@@ -12,6 +12,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Views/Settings/PathLabel.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "TestSupport/RequireTool.h"
 
 using namespace hoardwell;
 
@@ -115,7 +116,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(Gesture, gesture);
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard->supportsSelection()) QSKIP("this platform has no primary selection; run it on xcb");
+        HOARDWELL_QREQUIRE(clipboard->supportsSelection(), "this platform has no primary selection; run it on xcb");
         model_->choose(path.toStdString());
         auto* label = window_->findChild<PathLabel*>(QStringLiteral("settings.folderPath"));
         QVERIFY(label);

@@ -15,6 +15,7 @@
 #include "App/Views/Settings/SettingsWindow.h"
 #include "App/Views/Shared/MonospacedFont.h"
 #include "Platform/UUID.h"
+#include "TestSupport/RequireTool.h"
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;
@@ -62,8 +63,8 @@ private slots:
     }
     void textsReadByColumnAreFixedPitch() {
         QFETCH(QString, place);
-        if (QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).fixedPitch())
-            QSKIP("qt6ct is not installed: the platform theme still names a fixed-pitch font");
+        HOARDWELL_QREQUIRE(!QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).fixedPitch(),
+                           "the platform theme still names a fixed-pitch font: qt6ct is not installed (Debian package qt6ct)");
         QLabel* label = nullptr;
         if (place == QStringLiteral("welcome path")) {
             for (QLabel* candidate : welcome_->findChildren<QLabel*>())

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "App/Shell/ProgramHome.h"
+#include "TestSupport/RequireTool.h"
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;
@@ -106,12 +107,6 @@ struct Desktop {
     }
 };
 
-QString missingTool(const QStringList& tools) {
-    for (const QString& tool : tools)
-        if (QStandardPaths::findExecutable(tool).isEmpty()) return tool;
-    return {};
-}
-
 }  // namespace
 
 class SecondStartDesktopTests : public QObject {
@@ -127,10 +122,12 @@ private slots:
 
     void theWindowComesBackRaisedAndActive() {
         QFETCH(Away, away);
-        QStringList tools{"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"};
-        if (away == Away::closedToTheTray) tools << "trayer";
-        if (const QString missing = missingTool(tools); !missing.isEmpty())
-            QSKIP(qPrintable(missing + " is not installed"));
+        HOARDWELL_QREQUIRE_TOOL("Xvfb", "xvfb");
+        HOARDWELL_QREQUIRE_TOOL("openbox", "openbox");
+        HOARDWELL_QREQUIRE_TOOL("xdotool", "xdotool");
+        HOARDWELL_QREQUIRE_TOOL("xprop", "x11-utils");
+        HOARDWELL_QREQUIRE_TOOL("xwininfo", "x11-utils");
+        if (away == Away::closedToTheTray) HOARDWELL_QREQUIRE_TOOL("trayer", "trayer");
         Desktop desktop;
         QVERIFY2(desktop.start(), "Xvfb or openbox did not start");
         if (away == Away::closedToTheTray) desktop.startTrayHost();

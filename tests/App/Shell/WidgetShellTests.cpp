@@ -21,7 +21,10 @@ void whenTheDialogShows(const std::function<void(QFileDialog&)>& act) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [act, poll] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return act(*dialog);
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                *poll = nullptr;  // the poll holds itself until the dialog is found
+                return act(*dialog);
+            }
         QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);

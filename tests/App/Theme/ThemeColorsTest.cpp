@@ -18,7 +18,7 @@ namespace {
 using Role = AdaptiveColor Theme::*;
 
 QPalette desktopPalette(bool dark) {
-    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
     if (dark) {
         palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
         palette.setColor(QPalette::WindowText, Qt::white);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -14,7 +15,8 @@ TEST(RealData, AddonFilesReadAsCounted) {
     const fs::path realdata = HOARDWELL_REALDATA;
     const fs::path syndicator = realdata / "retail-twistingnether" / "Syndicator.lua";
     const fs::path auctionator = realdata / "classic-gehennas" / "Auctionator.lua";
-    if (!fs::exists(syndicator) || !fs::exists(auctionator)) GTEST_SKIP() << "real addon files not present in " << realdata;
+    HOARDWELL_GREQUIRE(fs::exists(syndicator) && fs::exists(auctionator),
+                       "real addon files not present in " + realdata.string());
 
     // The reader takes one folder; link both files into a fresh one.
     hoardwell::testing::TemporaryFolder folder;

@@ -13,6 +13,7 @@
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "InventoryCore/Valuation/Valuator.h"
 #include "Platform/Files.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 
 extern char** environ;
@@ -114,7 +115,8 @@ TEST(GoldenSnapshot, PythonReadsTheFileInThePublishedForm) {
     TemporaryFolder temporary;
     const auto written = temporary.path / "snapshot.json";
     SnapshotStore::write(goldenSnapshot(), written);
+    HOARDWELL_GREQUIRE_TOOL("python3", "python3");
     const std::optional<int> status = runPython({"-c", pythonCheck, written.string()});
-    if (!status) GTEST_SKIP() << "python3 is not available";
+    ASSERT_TRUE(status) << "python3 did not start or did not end normally";
     EXPECT_EQ(*status, 0) << "python3's check of " << written << " failed (see its message above)";
 }

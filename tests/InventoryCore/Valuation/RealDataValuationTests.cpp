@@ -11,6 +11,7 @@
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "InventoryCore/Valuation/Valuator.h"
 #include "Platform/Numbers.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -23,7 +24,7 @@ using hoardwell::testing::utcDate;
 // a file path to keep the written file for reading.
 TEST(RealDataValuation, RetailAccountWithCachedPrices) {
     const std::filesystem::path folder = std::filesystem::path(HOARDWELL_REALDATA) / "retail-twistingnether";
-    if (!std::filesystem::exists(folder / "Syndicator.lua")) GTEST_SKIP() << "no real addon files at " << folder;
+    HOARDWELL_GREQUIRE(std::filesystem::exists(folder / "Syndicator.lua"), "no real addon files at " + folder.string());
     ScopedTimeZone zone("UTC");
     const Date now = utcDate(2026, 8, 20, 12);
 
