@@ -1,11 +1,13 @@
 #include "TestSupport/SpecialFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace hoardwell::testing {
@@ -15,6 +17,43 @@ std::optional<std::filesystem::path> disposableDeviceNode(const std::filesystem:
     const auto node = folder / "null-device";
     if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::nullopt;
     return node;
+}
+
+namespace {
+
+void makeFIFO(const std::filesystem::path& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::system_error(errno, std::generic_category(), path.string());
+}
+
+}  // namespace
+
+std::optional<PlantedFile> plantSpecialFile(SpecialFileKind kind, const std::filesystem::path& file,
+                                            const std::filesystem::path& elsewhere) {
+    PlantedFile planted{file, std::nullopt};
+    switch (kind) {
+    case SpecialFileKind::fifo:
+        makeFIFO(file);
+        break;
+    case SpecialFileKind::linkToFIFO:
+        planted.fifo = elsewhere / "fifo";
+        makeFIFO(planted.fifo);
+        planted.target = planted.fifo;
+        break;
+    case SpecialFileKind::linkToDevice:
+        planted.target = disposableDeviceNode(elsewhere);
+        if (!planted.target) return std::nullopt;
+        break;
+    case SpecialFileKind::linkToDevZero:
+        planted.target = "/dev/zero";
+        break;
+    case SpecialFileKind::folder:
+        std::filesystem::create_directory(file);
+        break;
+    case SpecialFileKind::fifoAfterStart:
+        break;
+    }
+    if (planted.target) std::filesystem::create_symlink(*planted.target, file);
+    return planted;
 }
 
 std::string fileKind(const std::filesystem::path& path) {

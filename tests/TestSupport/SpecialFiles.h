@@ -14,6 +14,22 @@ namespace hoardwell::testing {
 // other user can replace. Nothing when neither is safe.
 std::optional<std::filesystem::path> disposableDeviceNode(const std::filesystem::path& folder);
 
+// What a test puts where a regular file belongs. A FIFO made after start is planted by the
+// test itself, once the reader has started: nothing is there before.
+enum class SpecialFileKind { fifo, linkToFIFO, linkToDevice, linkToDevZero, folder, fifoAfterStart };
+
+// What plantSpecialFile put at a path: the FIFO a reader could block on (the path itself,
+// unless a link leads to one) and the target of the link, if there is one.
+struct PlantedFile {
+    std::filesystem::path fifo;
+    std::optional<std::filesystem::path> target;
+};
+
+// Puts a thing of `kind` at `file`, and what a link leads to in `elsewhere`; nothing when
+// the kind cannot be made here (a device node). Throws std::system_error when making it fails.
+std::optional<PlantedFile> plantSpecialFile(SpecialFileKind kind, const std::filesystem::path& file,
+                                            const std::filesystem::path& elsewhere);
+
 // What is at `path`, not following a link at its end: "missing", "fifo", "character device",
 // "regular file", "folder of N" (entries), or "link to " and the link's text.
 std::string fileKind(const std::filesystem::path& path);

@@ -23,7 +23,7 @@ using namespace hoardwell::testing;
 
 namespace {
 
-enum class Kind { fifo, linkToFIFO, linkToDevice, linkToDevZero, folder, fifoAfterStart };
+using Kind = SpecialFileKind;
 
 }  // namespace
 
@@ -61,31 +61,9 @@ private slots:
         const std::filesystem::path file = SettingsStore::fileFor(suite ? suiteName : "Hoardwell");
         std::filesystem::create_directories(file.parent_path());
         const TemporaryFolder elsewhere;
-        std::filesystem::path fifo = file;
-        std::optional<std::filesystem::path> target;
-        switch (static_cast<Kind>(kind)) {
-        case Kind::fifo:
-            QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
-            break;
-        case Kind::linkToFIFO:
-            fifo = elsewhere.path / "fifo";
-            QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
-            target = fifo;
-            break;
-        case Kind::linkToDevice:
-            target = disposableDeviceNode(elsewhere.path);
-            HOARDWELL_QREQUIRE(target, "no device node can be made here");
-            break;
-        case Kind::linkToDevZero:
-            target = "/dev/zero";
-            break;
-        case Kind::folder:
-            std::filesystem::create_directory(file);
-            break;
-        case Kind::fifoAfterStart:
-            break;
-        }
-        if (target) std::filesystem::create_symlink(*target, file);
+        const auto planted = plantSpecialFile(static_cast<Kind>(kind), file, elsewhere.path);
+        HOARDWELL_QREQUIRE(planted, "no device node can be made here");
+        const auto& [fifo, target] = *planted;
         const std::string fileBefore = fileKind(file);
         const std::string targetBefore = target ? fileKind(*target) : "";
         const auto besideTarget = folderNames(elsewhere.path);
