@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "InventoryCore/Lua/LuaParser.h"
 #include "InventoryCore/Market/MarketClient.h"
@@ -49,11 +50,11 @@ int main(int argc, char** argv) {
             afterRead = peakKiB();
             client.snapshot("eu", "eu-a", "horde");
         } else {
-            std::string bytes = readFile(argv[2]);
+            std::string bytes = readRegularFile(argv[2], size_t{1} << 30);
             afterRead = peakKiB();
-            if (kind == "houses") MarketDecoder::houses(bytes);
-            if (kind == "items") MarketDecoder::snapshot(bytes);
-            if (kind == "history") MarketDecoder::history(bytes);
+            if (kind == "houses") MarketDecoder::houses(std::move(bytes));
+            if (kind == "items") MarketDecoder::snapshot(std::move(bytes));
+            if (kind == "history") MarketDecoder::history(std::move(bytes));
             if (kind == "csv") TradeSkillMaster::csv(bytes);
             if (kind == "lua") LuaParser::parseFile(std::move(bytes));
         }
