@@ -202,8 +202,9 @@ TSMPrices parsePublicFiles(std::string_view realm, std::optional<std::string_vie
     prices.region = regionSlug;
     std::optional<Date> updatedAt;
 
-    const CSVTable realmTable = csv(realm);
     {
+        // The realm's table goes before the region's is read.
+        const CSVTable realmTable = csv(realm);
         const Columns columns(realmTable);
         const auto itemId = columns.positions("itemId");
         const auto updated = columns.positions("updatedAt");
