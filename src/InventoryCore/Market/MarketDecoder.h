@@ -8,9 +8,10 @@
 
 namespace hoardwell::MarketDecoder {
 
-// Each reads a whole response body. Invalid JSON throws the JSON reader's error; a body of
-// the wrong overall shape throws MarketDecodingError; everything below the required keys
-// falls back to defaults.
+// Each reads a whole response body, taken over so it is read in place. Invalid JSON throws
+// the JSON reader's error; a body of the wrong overall shape, or with more values or longer
+// lists than the decoder's budgets, throws MarketDecodingError; everything below the
+// required keys falls back to defaults.
 MarketHouses houses(std::string body);
 MarketSnapshot snapshot(std::string body);
 MarketHistory history(std::string body);
