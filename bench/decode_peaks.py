@@ -4,9 +4,9 @@
 Usage: bench/decode_peaks.py <build folder> [size in MiB, default 250] [case name ...]
 
 Writes each crafted document (open arrays, runs of empty objects, long number arrays,
-well-formed rows; JSON near the price documents' 256 MiB cap, a CSV price file, a
-Syndicator.lua) to a temporary folder and has bench/tools/DecodePeakOnce decode it in a
-process of its own. The "gzip" cases go through the price client: a local server answers
+well-formed rows; JSON near the price documents' 256 MiB cap, a CSV price file, an
+AppData.lua, a Syndicator.lua) to a temporary folder and has bench/tools/DecodePeakOnce
+decode it in a process of its own. The "gzip" cases go through the price client: a local server answers
 with the document gzip-compressed, so the body is inflated, cached and decoded as a real
 answer is. Prints, per case, the document's size, the process's peak resident size after
 reading and after decoding, and the decode's own cost per byte of the document:
@@ -32,6 +32,10 @@ def repeated(head, piece, tail, size):
     return (head, piece, max(0, (size - len(head) - len(tail)) // len(piece)), tail)
 
 
+APPDATA_BLOCK = (b'select(2, ...).LoadData("AUCTIONDB_NON_COMMODITY_DATA","Realm-Horde",[[return '
+                 b'{downloadTime=1,fields={"itemString","minBuyout"},data={{"i:1",a}}}]])\n')
+
+
 def cases(size):
     return {
         "items: open arrays": ("items", (b"", b"[", size, b"")),
@@ -43,7 +47,21 @@ def cases(size):
         "houses: empty objects as sets": ("houses", repeated(b'{"sets":[', b"{},", b"{}]}", size)),
         "history: long number array as days": ("history", repeated(b'{"fields":[],"items":{},"days":[', b"0,", b"0]}", size)),
         "history: empty slots": ("history", repeated(b'{"fields":[],"days":[],"items":{"1":[', b"0,", b"0]}}", size)),
+        "houses: named sets": ("houses", repeated(b'{"sets":[', b'{"set":"a"},', b'{"set":"b"}]}', size)),
+        "houses: houses of one set": ("houses", repeated(b'{"sets":[{"set":"a","houses":{', b'"h":1,', b'"h":2}}]}', size)),
+        "history: many items": ("history", repeated(b'{"fields":["minp"],"days":[1],"items":{', b'"1":[[5]],', b'"2":[]}}', size)),
+        "history: realistic slots": ("history", repeated(
+            b'{"fields":["minp","mkt","med","qty"],"days":[1,2,3,4,5,6,7],"items":{"1":[',
+            b"[1250,1300,1280,5120],", b"[1]]}}", size)),
         "csv: one-field rows": ("csv", repeated(b"itemId\n", b"1\n", b"", size)),
+        "csv: short rows": ("csv", repeated(b"itemId,marketValue,minBuyout,historical\n", b"1,2,3,4\n", b"", size)),
+        "csv: one long row": ("csv", repeated(b"itemId\n", b"1,", b"1", size)),
+        "csv: one long header": ("csv", repeated(b"", b"a,", b"a\n1", size)),
+        "appdata: short lines": ("appdata", repeated(b"", b"a\n", b"", size)),
+        "appdata: field names": ("appdata", repeated(
+            b'select(2, ...).LoadData("AUCTIONDB_NON_COMMODITY_DATA","Realm-Horde",[[return {downloadTime=1,fields={',
+            b'a,', b'a},data={}}]])', size)),
+        "appdata: many blocks": ("appdata", repeated(b"", APPDATA_BLOCK, b"", size)),
         "lua: numbers": ("lua", repeated(b"SYNDICATOR_DATA = {", b"0,", b"}", size)),
         "lua: empty tables": ("lua", repeated(b"SYNDICATOR_DATA = {", b"{},", b"}", size)),
         "gzip items: open arrays": ("fetch", (b"", b"[", size, b"")),

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "InventoryCore/Market/HouseDetector.h"
@@ -27,11 +28,11 @@ void expectOnlyDecodingErrors(Decode decode) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
     expectOnlyDecodingErrors([&] {
-        MarketHouses houses = MarketDecoder::houses(body);
+        MarketHouses houses = MarketDecoder::houses(std::string(body));
         HouseDetector::choose(houses, "Horde", "Realm", {}, {});
     });
     expectOnlyDecodingErrors([&] {
-        MarketSnapshot snapshot = MarketDecoder::snapshot(body);
+        MarketSnapshot snapshot = MarketDecoder::snapshot(std::string(body));
         HouseDetector::OwnPrices own;
         for (const auto& row : snapshot.rows) own[row.itemID] = row.market.value_or(1);
         HouseDetector::score(own, snapshot);
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     expectOnlyDecodingErrors([&] {
-        MarketHistory history = MarketDecoder::history(body);
+        MarketHistory history = MarketDecoder::history(std::string(body));
         for (const auto& [itemID, slots] : history.items) history.points(itemID);
     });
     try {

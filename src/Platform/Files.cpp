@@ -169,7 +169,8 @@ FileBytes::~FileBytes() {
 std::string readRegularFile(const std::filesystem::path& path, size_t maxBytes) {
     size_t size = 0;
     const FileDescriptor file = openRegularFile(path, maxBytes, size);
-    return readOpenedFile(file, size, path, maxBytes, 0);
+    // Room past the end for a parser that reads ahead (simdjson), so it needs no copy.
+    return readOpenedFile(file, size, path, maxBytes, 64);
 }
 
 std::optional<std::string> readRegularFileIfPresent(const std::filesystem::path& path, size_t maxBytes) {

@@ -20,6 +20,27 @@ using Type = od::json_type;
 
 constexpr size_t absent = std::numeric_limits<size_t>::max();
 
+// Budgets of decoded elements, so a document's records stay within a few hundred MiB beside
+// its body and index (a row takes some 200 bytes, a history slot 80, a day 24). A region has
+// at most a few hundred thousand item IDs and tens of auction-house sets of a few houses each
+// (a set takes some 160 bytes, so even a million stay small); a history holds one slot per
+// item and day, for days counted in weeks. Elements that are skipped (sets without a name)
+// keep nothing and count only as the values they are.
+constexpr int64_t maxSets = 1'000'000;
+constexpr int64_t maxHouses = 100'000;
+constexpr int64_t maxRows = 1'000'000;
+constexpr int64_t maxDays = 1'000'000;
+constexpr int64_t maxItems = 1'000'000;
+constexpr int64_t maxSlots = 4'000'000;
+
+// The length of a list, refused beyond its budget before any of it is decoded.
+size_t lengthWithin(od::array& list, int64_t limit, const Document& document, const std::string& shape,
+                    const char* what) {
+    const size_t length = take(list.count_elements(), document);
+    if (length > static_cast<size_t>(limit)) PriceJSON::tooMany(shape, limit, what);
+    return length;
+}
+
 // Long loops look for a quit every so many elements.
 void cancellationPoint(size_t count) {
     if ((count & 0xFFF) == 0) throwIfCancelled();
@@ -171,9 +192,9 @@ struct Columns {
 
 }  // namespace
 
-MarketHouses houses(std::string_view body) {
+MarketHouses houses(std::string body) {
     static const std::string shape = "auction house list";
-    Document document(body, shape);
+    Document document(std::move(body), shape);
     od::object root = document.root();
 
     MarketHouses result;
@@ -190,6 +211,7 @@ MarketHouses houses(std::string_view body) {
 
     od::value setsValue = members.value(sets);
     if (typeOf(setsValue, document) != Type::array) document.wrongShape();
+    int64_t houseCount = 0;
     for (auto element : take(setsValue.get_array(), document)) {
         od::value value = take(std::move(element), document);
         if (typeOf(value, document) != Type::object) document.wrongShape();
@@ -208,6 +230,7 @@ MarketHouses houses(std::string_view body) {
                 od::object map;
                 if (item.get_object().get(map) != simdjson::SUCCESS) continue;
                 for (auto entry : map) {
+                    if (++houseCount > maxHouses) PriceJSON::tooMany(shape, maxHouses, "houses");
                     od::field house = take(std::move(entry), document);
                     std::string faction(keyOf(house, document));
                     if (auto number = integerValue(house.value()))
@@ -218,6 +241,7 @@ MarketHouses houses(std::string_view body) {
             }
         }
         if (!set) continue;
+        if (result.sets.size() == static_cast<size_t>(maxSets)) PriceJSON::tooMany(shape, maxSets, "sets");
         houseSet.label = label ? std::move(*label) : *set;
         houseSet.set = std::move(*set);
         result.sets.push_back(std::move(houseSet));
@@ -225,9 +249,9 @@ MarketHouses houses(std::string_view body) {
     return result;
 }
 
-MarketSnapshot snapshot(std::string_view body) {
+MarketSnapshot snapshot(std::string body) {
     static const std::string shape = "item list";
-    Document document(body, shape);
+    Document document(std::move(body), shape);
     od::object root = document.root();
 
     MarketSnapshot result;
@@ -262,10 +286,10 @@ MarketSnapshot snapshot(std::string_view body) {
 
     od::value rowsValue = members.value(rows);
     if (typeOf(rowsValue, document) != Type::array) document.wrongShape();
-    // No room is reserved by the element count: a long list of elements that are no rows
-    // would reserve far more than the document holds.
+    od::array rowList = take(rowsValue.get_array(), document);
+    result.rows.reserve(lengthWithin(rowList, maxRows, document, shape, "rows"));
     size_t count = 0;
-    for (auto element : take(rowsValue.get_array(), document)) {
+    for (auto element : rowList) {
         cancellationPoint(++count);
         od::value value = take(std::move(element), document);
         if (typeOf(value, document) != Type::array) document.wrongShape();
@@ -295,9 +319,9 @@ MarketSnapshot snapshot(std::string_view body) {
     return result;
 }
 
-MarketHistory history(std::string_view body) {
+MarketHistory history(std::string body) {
     static const std::string shape = "price history";
-    Document document(body, shape);
+    Document document(std::move(body), shape);
     od::object root = document.root();
 
     MarketHistory result;
@@ -312,7 +336,9 @@ MarketHistory history(std::string_view body) {
     std::vector<std::optional<Date>> slotDates;
     od::value daysValue = members.value(days);
     if (typeOf(daysValue, document) != Type::array) document.wrongShape();
-    for (auto element : take(daysValue.get_array(), document)) {
+    od::array dayList = take(daysValue.get_array(), document);
+    slotDates.reserve(lengthWithin(dayList, maxDays, document, shape, "days"));
+    for (auto element : dayList) {
         cancellationPoint(slotDates.size() + 1);
         auto seconds = numberValue(take(std::move(element), document));
         slotDates.push_back(seconds ? std::optional<Date>(Date::fromSeconds(*seconds)) : std::nullopt);
@@ -325,14 +351,23 @@ MarketHistory history(std::string_view body) {
 
     od::value itemsValue = members.value(items);
     if (typeOf(itemsValue, document) != Type::object) document.wrongShape();
+    od::object itemMap = take(itemsValue.get_object(), document);
+    if (take(itemMap.count_fields(), document) > static_cast<size_t>(maxItems))
+        PriceJSON::tooMany(shape, maxItems, "items");
     size_t count = 0;
-    for (auto member : take(itemsValue.get_object(), document)) {
+    int64_t slotCount = 0;
+    for (auto member : itemMap) {
         od::field field = take(std::move(member), document);
         auto itemID = parseInt64(keyOf(field, document));
         od::value value = field.value();
         od::array elements;
         if (!itemID || value.get_array().get(elements) != simdjson::SUCCESS) continue;
+        // Slots past the day list are always empty, yet each takes a slot's room.
+        const size_t length = lengthWithin(elements, maxDays, document, shape, "days");
+        slotCount += static_cast<int64_t>(length);
+        if (slotCount > maxSlots) PriceJSON::tooMany(shape, maxSlots, "points");
         std::vector<std::optional<HistoryPoint>> slots;
+        slots.reserve(length);
         for (auto entry : elements) {
             cancellationPoint(++count);
             od::value element = take(std::move(entry), document);

@@ -41,6 +41,7 @@ public:
 private:
     bool step() {
         if ((++steps_ & 0xFFFF) == 0) throwIfCancelled();
+        if (steps_ > maxValues) throw MarketDecodingError(shape_ + " of more than " + integerText(maxValues) + " values");
         return true;
     }
     bool descend() {
@@ -54,7 +55,7 @@ private:
 
     const std::string& shape_;
     int depth_ = 0;
-    uint64_t steps_ = 0;
+    int64_t steps_ = 0;
 };
 
 }  // namespace
@@ -65,13 +66,19 @@ void check(std::string_view body, const std::string& shape) {
     nlohmann::json::sax_parse(body, &handler);
 }
 
-Document::Document(std::string_view body, const std::string& shape) : shape_(shape) {
-    check(body, shape);
+void tooMany(const std::string& shape, int64_t limit, const char* what) {
+    throw MarketDecodingError(shape + " with more than " + integerText(limit) + " " + what);
+}
+
+Document::Document(std::string body, const std::string& shape) : shape_(shape), text_(std::move(body)) {
+    check(text_, shape);
     // The JSON reader skips a byte order mark; so must the decoder that follows it.
-    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-    text_ = simdjson::padded_string(body);
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
+    // The reader may look a little past the end: room for that beside the body, not a copy.
+    text_.reserve(text_.size() + simdjson::SIMDJSON_PADDING);
+    const simdjson::padded_string_view text(text_.data(), text_.size(), text_.capacity());
     if (parser_.allocate(text_.size(), maxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
-    if (parser_.iterate(text_).get(document_) != simdjson::SUCCESS) wrongShape();
+    if (parser_.iterate(text).get(document_) != simdjson::SUCCESS) wrongShape();
 }
 
 od::object Document::root() {

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "InventoryCore/Market/MarketDecodingError.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Numbers.h"
 #include "Platform/UnicodeCase.h"
@@ -32,6 +33,16 @@ struct BlockHeader {
     size_t rowsStart = 0;
 };
 
+// A block names a dozen fields and a file holds a few blocks per realm; these budgets keep
+// the names and block headers of any file within a few MiB, refused beyond.
+constexpr size_t maxFields = 1'000;
+constexpr size_t maxBlocks = 100'000;
+
+[[noreturn]] void tooMany(size_t limit, const char* what) {
+    throw MarketDecodingError("TradeSkillMaster AppData.lua with more than " + integerText(static_cast<int64_t>(limit)) +
+                              " " + what);
+}
+
 std::vector<std::string> fieldNames(std::string_view line, size_t start) {
     size_t end = line.find('}', start);
     std::string_view list = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
@@ -41,6 +52,7 @@ std::vector<std::string> fieldNames(std::string_view line, size_t start) {
         std::string_view piece = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (piece.empty()) continue;
+        if (names.size() == maxFields) tooMany(maxFields, "fields");
         while (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
         while (!piece.empty() && piece.back() == '"') piece.remove_suffix(1);
         names.emplace_back(piece);
@@ -349,16 +361,15 @@ private:
     FieldPosition third_;
 };
 
-std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+template <typename Visit>
+void forEachNonEmptyLine(std::string_view text, Visit visit) {
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty()) lines.push_back(line);
+        if (!line.empty()) visit(line);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
-    return lines;
 }
 
 Date later(std::optional<Date> current, Date candidate) {
@@ -428,13 +439,14 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
     };
     std::vector<Line> blocks;
     std::set<std::string> realmKeys;
-    for (std::string_view line : nonEmptyLines(text)) {
+    forEachNonEmptyLine(text, [&](std::string_view line) {
         auto header = blockHeader(line);
-        if (!header) continue;
+        if (!header) return;
+        if (blocks.size() == maxBlocks) tooMany(maxBlocks, "blocks");
         std::string lowerKey = lowercased(header->key);
         if (header->tag.starts_with(realmTagPrefix)) realmKeys.insert(lowerKey);
         blocks.push_back({line, std::move(*header), std::move(lowerKey)});
-    }
+    });
 
     std::string realmKey;
     if (realm) {

@@ -1,6 +1,7 @@
 #include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
 
 #include <cmath>
+#include <limits>
 
 #include "InventoryCore/Market/MarketDecodingError.h"
 #include "Platform/Cancellation.h"
@@ -13,11 +14,26 @@ namespace {
 
 constexpr const char* priceFileShape = "TradeSkillMaster price file";
 
-void appendFields(std::string_view line, std::vector<std::string>& out) {
+// A price file holds one row per item of a realm or region, a few hundred thousand at most,
+// of about ten values. A kept value takes some 32 bytes and a row 8 beside the file, so these
+// budgets hold a table under 300 MiB however short its rows are.
+constexpr int64_t maxRows = 2'000'000;
+constexpr int64_t maxValues = 8'000'000;
+// A row's fields past the header's are dropped unread; the header itself names a few dozen.
+constexpr size_t maxColumns = 1'000;
+
+[[noreturn]] void tooMany(int64_t limit, const char* what) {
+    throw MarketDecodingError(std::string(priceFileShape) + " with more than " + integerText(limit) + " " + what);
+}
+
+// Appends the line's fields up to `limit` of them in `out`; the rest are not read.
+void appendFields(std::string_view line, std::vector<std::string>& out, size_t limit) {
+    if (out.size() >= limit) return;
     if (line.find('"') == std::string_view::npos) {
         for (;;) {
             size_t comma = line.find(',');
             out.emplace_back(line.substr(0, comma));
+            if (out.size() == limit) return;
             if (comma == std::string_view::npos) return;
             line.remove_prefix(comma + 1);
         }
@@ -37,6 +53,7 @@ void appendFields(std::string_view line, std::vector<std::string>& out) {
         }
         if (c == ',') {
             out.push_back(std::move(field));
+            if (out.size() == limit) return;
             field.clear();
         } else if (c == '"') {
             if (justClosed) field += '"';
@@ -148,7 +165,7 @@ std::map<std::string, std::string> CSVTable::row(size_t row) const {
 
 std::vector<std::string> fields(std::string_view line) {
     std::vector<std::string> out;
-    appendFields(line, out);
+    appendFields(line, out, std::numeric_limits<size_t>::max());
     return out;
 }
 
@@ -161,13 +178,16 @@ CSVTable csv(std::string_view bytes) {
     forEachLine(bytes, [&](std::string_view line) {
         if ((++lines & 0xFFF) == 0) throwIfCancelled();
         if (header) {
-            table.columns = fields(line);
+            appendFields(line, table.columns, maxColumns + 1);
+            if (table.columns.size() > maxColumns) tooMany(maxColumns, "columns");
             header = false;
             return;
         }
+        if (table.rowCount() == static_cast<size_t>(maxRows)) tooMany(maxRows, "rows");
         lineFields.clear();
-        appendFields(line, lineFields);
-        size_t count = std::min(lineFields.size(), table.columns.size());
+        appendFields(line, lineFields, table.columns.size());
+        size_t count = lineFields.size();
+        if (table.values.size() + count > static_cast<size_t>(maxValues)) tooMany(maxValues, "values");
         for (size_t index = 0; index < count; ++index) table.values.push_back(std::move(lineFields[index]));
         table.rowStarts.push_back(table.values.size());
     });
@@ -182,8 +202,9 @@ TSMPrices parsePublicFiles(std::string_view realm, std::optional<std::string_vie
     prices.region = regionSlug;
     std::optional<Date> updatedAt;
 
-    const CSVTable realmTable = csv(realm);
     {
+        // The realm's table goes before the region's is read.
+        const CSVTable realmTable = csv(realm);
         const Columns columns(realmTable);
         const auto itemId = columns.positions("itemId");
         const auto updated = columns.positions("updatedAt");

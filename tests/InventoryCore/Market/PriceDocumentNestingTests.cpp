@@ -48,9 +48,9 @@ std::string failureOf(const std::function<void()>& decode) {
 
 void decode(Kind kind, std::string_view body) {
     switch (kind) {
-        case Kind::houses: MarketDecoder::houses(body); break;
-        case Kind::items: MarketDecoder::snapshot(body); break;
-        case Kind::history: MarketDecoder::history(body); break;
+        case Kind::houses: MarketDecoder::houses(std::string(body)); break;
+        case Kind::items: MarketDecoder::snapshot(std::string(body)); break;
+        case Kind::history: MarketDecoder::history(std::string(body)); break;
     }
 }
 
