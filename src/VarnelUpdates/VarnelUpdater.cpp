@@ -1,9 +1,9 @@
 #include "VarnelUpdates/VarnelUpdater.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
-#include <QWidget>
+#include <QWindow>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -52,7 +52,12 @@ VarnelUpdater::IsolatedHostFailure::IsolatedHostFailure(IsolatedHostError error)
     : std::runtime_error(describe(error)), error_(error) {}
 
 VarnelUpdater::VarnelUpdater(updates::Bundle host, UserDriverFactory userDriver, QObject* parent)
-    : QObject(parent), host_(std::move(host)), userDriver_(std::move(userDriver)) {}
+    : QObject(parent), host_(std::move(host)), userDriver_(std::move(userDriver)) {
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (window) lastActiveWindow_ = window;
+        });
+}
 
 VarnelUpdater::~VarnelUpdater() {
     for (const auto& observation : observations_) QObject::disconnect(observation);
@@ -141,13 +146,12 @@ void VarnelUpdater::refresh() {
 }
 
 void VarnelUpdater::activateApplication() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        for (auto* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible()) continue;
-            window->raise();
-            window->activateWindow();
-        }
-    }
+    // In front already, the check's own window comes forward by itself. Otherwise only the
+    // window last in use is raised: raising every window would reshuffle them, and activating
+    // each one sends the focus around while the window manager races the check's window for
+    // the top.
+    if (qGuiApp && !QGuiApplication::focusWindow() && lastActiveWindow_ && lastActiveWindow_->isVisible())
+        lastActiveWindow_->raise();
     emit applicationActivated();
 }
 

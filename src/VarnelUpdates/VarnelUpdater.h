@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -116,6 +118,9 @@ private:
     UserDriverFactory userDriver_;
     std::unique_ptr<updates::Updater> updater_;
     std::vector<QMetaObject::Connection> observations_;
+    // The application's front window, brought forward when a check starts while another
+    // application is in front.
+    QPointer<QWindow> lastActiveWindow_;
 };
 
 }  // namespace hoardwell

@@ -9,9 +9,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <memory>
+#include <vector>
 
 #include "Platform/UUID.h"
 #include "TestSupport/LocalHttpServer.h"
@@ -132,6 +135,62 @@ private slots:
         pressOnFocus(Qt::Key_Return);
         QTRY_VERIFY(!error);
         QTRY_VERIFY(updater.canCheckForUpdates());
+    }
+
+    void aCheckLeavesTheOtherWindowsInTheirOrder() {
+        Release release(true);
+        VarnelUpdater updater(release.host);
+        updater.start();
+        // Windows the main window covers, away from the middle where the update window opens.
+        std::vector<std::unique_ptr<QWidget>> covered;
+        for (int corner = 0; corner < 3; ++corner) {
+            covered.push_back(std::make_unique<QWidget>());
+            covered.back()->setGeometry(40 + corner * 400, 40, 300, 150);
+            covered.back()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(covered.back().get()));
+        }
+        MainWindow main(updater);
+        QVERIFY(main.bringToFront());
+        for (const auto& window : covered) QTRY_COMPARE(windowOnTopAtMiddleOf(window.get()), main.window.windowHandle());
+
+        main.checkForUpdates->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("errorDialog"), sessionTimeout);
+        QPointer<QDialog> error = shownDialog("errorDialog");
+        QTRY_COMPARE(QApplication::activeWindow(), error.data());
+        QTRY_COMPARE(windowOnTopAtMiddleOf(error), error->windowHandle());
+        for (const auto& window : covered) QCOMPARE(windowOnTopAtMiddleOf(window.get()), main.window.windowHandle());
+
+        pressOnFocus(Qt::Key_Return);
+        QTRY_VERIFY(!error);
+    }
+
+    void aCheckBringsTheApplicationInFrontOfAnother() {
+        HOARDWELL_QREQUIRE_TOOL("xmessage", "x11-utils");
+        Release release(true);
+        VarnelUpdater updater(release.host);
+        updater.start();
+        MainWindow main(updater);
+        QVERIFY(main.bringToFront());
+        const QPoint mainOnly = main.window.geometry().topLeft() + QPoint(100, 100);
+
+        // Another application's window over the whole screen takes the focus.
+        QProcess other;
+        other.start("xmessage", {"-geometry", "1280x800+0+0", "another application"});
+        QVERIFY(other.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::focusWindow() && !QGuiApplication::topLevelAt(mainOnly),
+                                 sessionTimeout);
+
+        main.checkForUpdates->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("errorDialog"), sessionTimeout);
+        QPointer<QDialog> error = shownDialog("errorDialog");
+        QTRY_COMPARE(QApplication::activeWindow(), error.data());
+        QTRY_COMPARE(windowOnTopAtMiddleOf(error), error->windowHandle());
+        QTRY_COMPARE(QGuiApplication::topLevelAt(mainOnly), main.window.windowHandle());
+
+        pressOnFocus(Qt::Key_Return);
+        QTRY_VERIFY(!error);
+        other.kill();
+        other.waitForFinished();
     }
 
     void returnInstallsTheOfferedVersion() {
