@@ -155,9 +155,10 @@ private slots:
             break;
         }
         case Away::closedToTheTray:
-            // The tray icon keeps the program running; openbox closes the active window on Alt+F4.
+            // The tray icon keeps the program running; openbox closes the active window on
+            // Alt+F4, so the window is made active first: on a busy machine focus may be elsewhere.
             QTRY_VERIFY_WITH_TIMEOUT(desktop.trayHoldsTheIcon(), 10000);
-            desktop.run({"xdotool", "key", "alt+F4"});
+            desktop.run({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "alt+F4"});
             QTRY_VERIFY_WITH_TIMEOUT(desktop.windowOf(first.pid()) == 0, 10000);
             QVERIFY2(!first.wait(std::chrono::milliseconds(500)), "closing the window ended the program");
             break;
