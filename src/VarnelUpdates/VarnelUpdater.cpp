@@ -53,8 +53,9 @@ VarnelUpdater::IsolatedHostFailure::IsolatedHostFailure(IsolatedHostError error)
 
 VarnelUpdater::VarnelUpdater(updates::Bundle host, UserDriverFactory userDriver, QObject* parent)
     : QObject(parent), host_(std::move(host)), userDriver_(std::move(userDriver)) {
-    if (qGuiApp)
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+    // qGuiApp casts without checking; a program or test without a GUI has a QCoreApplication.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
             if (window) lastActiveWindow_ = window;
         });
 }
