@@ -15,17 +15,13 @@
 #include "InventoryCore/TradeSkillMaster/AppDataReader.h"
 #include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
 #include "Platform/Cancellation.h"
+#include "TestSupport/Crafted.h"
 
 using namespace hoardwell;
+using hoardwell::testing::failureOf;
+using hoardwell::testing::repeated;
 
 namespace {
-
-std::string repeated(std::string_view piece, size_t count) {
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 struct Reader {
     const char* what;

@@ -11,17 +11,13 @@
 #include "InventoryCore/Market/MarketDecoder.h"
 #include "InventoryCore/TradeSkillMaster/AppDataReader.h"
 #include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
+#include "TestSupport/Crafted.h"
 
 using namespace hoardwell;
+using hoardwell::testing::failureOf;
+using hoardwell::testing::repeated;
 
 namespace {
-
-std::string repeated(std::string_view piece, size_t count) {
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 // `count` copies of `piece` joined by commas.
 std::string list(std::string_view piece, size_t count) {
@@ -35,15 +31,6 @@ const std::optional<std::string> realm = "realm-horde";
 std::string appDataBlock(const std::string& fields, const std::string& rows) {
     return R"(select(2, ...).LoadData("AUCTIONDB_NON_COMMODITY_DATA","Realm-Horde",[[return {downloadTime=1,fields={)" +
            fields + "},data={" + rows + "}}]])";
-}
-
-std::string failureOf(const std::function<void()>& decode) {
-    try {
-        decode();
-        return "";
-    } catch (const std::exception& error) {
-        return error.what();
-    }
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include "InventoryCore/Support/ClientTestSupport.h"
 #include "InventoryCore/Support/GzipZeros.h"
 #include "Platform/Files.h"
+#include "TestSupport/Crafted.h"
 #include "TestSupport/LocalHttpServer.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
+using hoardwell::testing::failureOf;
+using hoardwell::testing::repeated;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,28 +40,12 @@ std::string nestedTooDeep(Kind kind) {
     return std::string("Umbral Market returned an unexpected ") + shapeOf(kind) + " nested deeper than 8 levels.";
 }
 
-std::string failureOf(const std::function<void()>& decode) {
-    try {
-        decode();
-        return "";
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-}
-
 void decode(Kind kind, std::string_view body) {
     switch (kind) {
         case Kind::houses: MarketDecoder::houses(std::string(body)); break;
         case Kind::items: MarketDecoder::snapshot(std::string(body)); break;
         case Kind::history: MarketDecoder::history(std::string(body)); break;
     }
-}
-
-std::string repeated(std::string_view piece, size_t count) {
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i) text += piece;
-    return text;
 }
 
 // `count` arrays one inside the other around `inner`.
