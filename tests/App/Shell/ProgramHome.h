@@ -1,9 +1,10 @@
 #pragma once
 
 // A home of its own holding the demo account, for runs of the real program as a child
-// process, and the program's later starts in it.
+// process, and the program's later starts in it; an X server of its own to show it on.
 
 #include <QFile>
+#include <QStringList>
 #include <QTest>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 
 namespace hoardwell::apptest {
@@ -58,6 +60,33 @@ struct ProgramHome {
         };
     }
 };
+
+// An Xvfb server for one test; `name` is its display (":N") once `start` succeeded.
+struct VirtualDisplay {
+    std::optional<testing::ChildProcess> server;
+    std::string name;
+
+    bool start() {
+        server.emplace(testing::findTool("Xvfb"),
+                       std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+        const auto number = server->readLine(std::chrono::seconds(20));
+        if (number) name = ":" + *number;
+        return number.has_value();
+    }
+};
+
+// Whether trayer's panel, in the window tree `xwininfo -root -tree` prints, holds a window
+// of the program: its tray icon.
+inline bool trayPanelHoldsTheProgram(const std::string& rootTree) {
+    const QStringList lines = QString::fromStdString(rootTree).split(u'\n');
+    auto depth = [](const QString& line) { return line.size() - line.trimmed().size(); };
+    for (qsizetype panel = 0; panel < lines.size(); ++panel) {
+        if (!lines[panel].contains(QStringLiteral("(\"panel\" \"trayer\")"))) continue;
+        for (qsizetype below = panel + 1; below < lines.size() && depth(lines[below]) > depth(lines[panel]); ++below)
+            if (lines[below].contains(QStringLiteral("(\"Hoardwell\" \"Hoardwell\")"))) return true;
+    }
+    return false;
+}
 
 // Every file under `folder` with its size, modification time and bytes.
 inline std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder) {

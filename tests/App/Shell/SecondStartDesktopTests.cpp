@@ -3,7 +3,6 @@
 // the tray, raised above the rest and active, as its tray's "Open Hoardwell" brings it.
 // Without the tools it needs the test skips, naming them.
 
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
 
@@ -22,17 +21,14 @@ enum class Away { minimised, behindAnotherWindow, closedToTheTray };
 // An X server with openbox managing its windows, for one test.
 struct Desktop {
     TemporaryFolder folder;
-    std::optional<ChildProcess> display;
+    VirtualDisplay display;
     std::optional<ChildProcess> windowManager;
     std::optional<ChildProcess> trayHost;
     std::string name;
 
     bool start() {
-        display.emplace(QStandardPaths::findExecutable("Xvfb").toStdString(),
-                        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-        const auto number = display->readLine(std::chrono::seconds(20));
-        if (!number) return false;
-        name = ":" + *number;
+        if (!display.start()) return false;
+        name = display.name;
         const fs::path ready = folder.path / "openbox-ready";
         windowManager.emplace("/usr/bin/env",
                               std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
@@ -79,17 +75,7 @@ struct Desktop {
         return windows;
     }
 
-    // Whether trayer's panel holds a window of the program: its tray icon.
-    bool trayHoldsTheIcon() const {
-        const QStringList lines = QString::fromStdString(run({"xwininfo", "-root", "-tree"})).split(u'\n');
-        auto depth = [](const QString& line) { return line.size() - line.trimmed().size(); };
-        for (qsizetype panel = 0; panel < lines.size(); ++panel) {
-            if (!lines[panel].contains(QStringLiteral("(\"panel\" \"trayer\")"))) continue;
-            for (qsizetype below = panel + 1; below < lines.size() && depth(lines[below]) > depth(lines[panel]); ++below)
-                if (lines[below].contains(QStringLiteral("(\"Hoardwell\" \"Hoardwell\")"))) return true;
-        }
-        return false;
-    }
+    bool trayHoldsTheIcon() const { return trayPanelHoldsTheProgram(run({"xwininfo", "-root", "-tree"})); }
 
     bool iconic(unsigned long window) const { return property(window, "WM_STATE").contains("Iconic"); }
 
