@@ -113,7 +113,12 @@ void run(const std::string& name, const std::string& bundleIdentifier, const std
 
         LineReader reader(STDIN_FILENO);
         reader.endWhenReadable(signals.fd());
-        while (auto line = reader.next()) {
+        // Once no answer can reach the client, the requests still queued are not worth
+        // answering: a client that stopped reading and then closed our input would
+        // otherwise wait for every one of them.
+        while (!writer.closed()) {
+            const auto line = reader.next();
+            if (!line) break;
             if (line->oversized)
                 server.receiveOversized();
             else

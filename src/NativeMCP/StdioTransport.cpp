@@ -98,6 +98,11 @@ bool LineWriter::waitForRoom() const {
     return (watched[2].revents & (POLLHUP | POLLRDHUP | POLLERR)) == 0;
 }
 
+bool LineWriter::closed() {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
 void LineWriter::write(std::string_view text) {
     std::lock_guard lock(mutex_);
     if (closed_) return;

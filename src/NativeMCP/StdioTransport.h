@@ -59,6 +59,9 @@ public:
 
     void write(std::string_view text);
 
+    // True once messages are being dropped: nothing written from now on reaches the peer.
+    bool closed();
+
 private:
     // False when a write should give up rather than wait on.
     bool waitForRoom() const;

@@ -107,6 +107,11 @@ void ChildProcess::write(std::string_view bytes) {
     }
 }
 
+int ChildProcess::enlargeInput(int bytes) {
+    ::fcntl(input_, F_SETPIPE_SZ, bytes);
+    return ::fcntl(input_, F_GETPIPE_SZ);
+}
+
 void ChildProcess::closeInput() {
     closeFd(input_);
 }

@@ -26,6 +26,8 @@ public:
 
     void write(std::string_view bytes);
     void closeInput();
+    // Lets the input pipe hold up to `bytes` the program has not read yet; the size it got.
+    int enlargeInput(int bytes);
 
     // The next line of standard output without its "\n"; nothing when none came in time or
     // the output ended.

@@ -482,7 +482,8 @@ TEST_F(HangingToolTest, AKilledHelpersToolDiesWithItAndTheNextHelperRemovesItsFo
 }
 
 // A client that sends requests but never reads the answers: once the output pipe is full
-// every write of the helper waits, and a signal or the end of input must still end it.
+// every write of the helper waits, and a signal or the end of input must still end it,
+// without first answering the requests queued behind, which no one would read.
 TEST_F(HangingToolTest, AClientThatNeverReadsCannotKeepTheHelperFromEnding) {
     struct Ending {
         const char* what;
@@ -496,8 +497,11 @@ TEST_F(HangingToolTest, AClientThatNeverReadsCannotKeepTheHelperFromEnding) {
         HelperClient client(bundle.helper(), {}, environment);
         client.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
         pid_t tool = startedTool();
-        // Far more answers than the output pipe holds.
-        for (int id = 2; id < 200; ++id) client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/list"}});
+        // Far more answers than the output pipe holds, and a queue behind them that takes
+        // seconds to answer.
+        const int queued = client.process.enlargeInput(1 << 20) / 64;
+        ASSERT_GT(queued, 10000);
+        for (int id = 2; id < queued; ++id) client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/list"}});
         std::this_thread::sleep_for(300ms);
 
         const auto asked = std::chrono::steady_clock::now();
