@@ -142,10 +142,16 @@ private slots:
         }
         case Away::closedToTheTray:
             // The tray icon keeps the program running; openbox closes the active window on
-            // Alt+F4, so the window is made active first: on a busy machine focus may be elsewhere.
+            // Alt+F4, so the window is made active first: on a busy machine focus may be
+            // elsewhere. There a press was once lost with the window active, so it is
+            // pressed again while the window stays.
             QTRY_VERIFY_WITH_TIMEOUT(desktop.trayHoldsTheIcon(), 10000);
-            desktop.run({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "alt+F4"});
-            QTRY_VERIFY_WITH_TIMEOUT(desktop.windowOf(first.pid()) == 0, 10000);
+            bool closed = false;
+            for (int press = 0; press < 3 && !closed; ++press) {
+                desktop.run({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "alt+F4"});
+                closed = QTest::qWaitFor([&] { return desktop.windowOf(first.pid()) == 0; }, 5000);
+            }
+            QVERIFY2(closed, "Alt+F4 did not close the window");
             QVERIFY2(!first.wait(std::chrono::milliseconds(500)), "closing the window ended the program");
             break;
         }
