@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "Platform/Files.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
 #include "VarnelUpdates/UpdateFramework/Base64.h"
@@ -22,10 +23,19 @@ struct Run {
     QString errors;
 };
 
+// A run that could not start or has not ended fails the check, naming it, and gives no
+// status of 0: QProcess reports a normal exit with code 0 until the process has ended.
 Run varnelSign(const QStringList& arguments) {
     QProcess process;
     process.start(VARNEL_SIGN, arguments);
-    process.waitForFinished(20000);
+    if (!process.waitForFinished(patienceMilliseconds)) {
+        const QString run = "varnel-sign " + arguments.join(' ');
+        const QString failure = process.state() == QProcess::NotRunning
+                                    ? run + " could not start: " + process.errorString()
+                                    : run + " had not ended after " + QString::number(patience.count() / 1000) + " s";
+        QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+        return {-1, {}, failure};
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
