@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
 #include "VarnelUpdates/UpdateFramework/StandardUserDriver.h"
@@ -79,7 +80,7 @@ private slots:
 
         QTest::mouseClick(findButton(dialog, button.toUtf8().constData()), Qt::LeftButton);
         QCOMPARE(replies, std::vector<UpdateChoice>{choice});
-        QTRY_VERIFY(!driver.currentDialog());
+        QVERIFY2(eventually([&] { return !driver.currentDialog(); }), "the update window never closed");
     }
 
     void closingTheUpdateWindowMeansLater() {
@@ -151,7 +152,7 @@ private slots:
         keepScreenshot(dialog, "checking");
         driver.dismiss();
         QVERIFY(!driver.currentDialog());
-        QTRY_VERIFY(!dialog);
+        QVERIFY2(eventually([&] { return dialog.isNull(); }), "the dismissed window was never deleted");
         QCOMPARE(cancels, 0);
     }
 
@@ -196,11 +197,11 @@ private slots:
         else
             driver.showDownloadStarted(cancel);
         QPointer<QDialog> dialog = driver.currentDialog();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY2(QTest::qWaitForWindowActive(dialog, patienceMilliseconds), "the window never became active");
         auto* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : dialog.data(), Qt::Key(key));
         QCOMPARE(replies, answers);
-        QTRY_VERIFY(!dialog);
+        QVERIFY2(eventually([&] { return dialog.isNull(); }), "the answered window was never deleted");
     }
 
     void errorTextsStayPlainText() {

@@ -1,6 +1,9 @@
 #include "VarnelUpdates/UpdateFixtures.h"
 
+#include <QTest>
+
 #include "Platform/Files.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFramework/Base64.h"
 #include "VarnelUpdates/UpdateFramework/InfoKeys.h"
@@ -46,6 +49,8 @@ updates::FeedItem signedItem(const std::string& archive, const std::string& vers
     return {version, build, "What's new in " + version + ":\n• Faster reads\n<b>not bold</b>", url, archive.size(),
             *updates::signDetached(archive, keys.secretKey)};
 }
+
+bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, patienceMilliseconds); }
 
 std::map<std::string, std::string> folderSnapshot(const std::filesystem::path& root) {
     std::map<std::string, std::string> snapshot;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ std::string releaseArchive(const updates::InfoDictionary& info, const std::strin
 
 updates::FeedItem signedItem(const std::string& archive, const std::string& version, const std::string& build,
                              const std::string& url, const updates::SigningKeyPair& keys);
+
+// Runs the event loop until `condition` holds; false when it still does not after the
+// patience a busy machine needs.
+bool eventually(const std::function<bool()>& condition);
 
 // Every file and folder below `root`: relative path -> contents (files) or "folder",
 // with the owner's execute bit marked.

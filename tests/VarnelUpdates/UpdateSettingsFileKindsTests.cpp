@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "Platform/Files.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/RequireTool.h"
 #include "TestSupport/SpecialFiles.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -73,14 +74,18 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         auto updater = host.updater();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("the updater took %1 ms to make").arg(clock.elapsed())));
+        const auto slowMaking = promiseBroken("making the updater", std::chrono::milliseconds(clock.elapsed()),
+                                              std::chrono::seconds(1));
+        QVERIFY2(!slowMaking, slowMaking.value_or("").c_str());
         QVERIFY(!updater->automaticallyChecksForUpdates());
         QVERIFY(!updater->lastUpdateCheckDate());
 
         if (static_cast<Kind>(kind) == Kind::fifoAfterStart) QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
         clock.restart();
         updater->setAutomaticallyChecksForUpdates(true);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("a write took %1 ms").arg(clock.elapsed())));
+        const auto slowWrite = promiseBroken("a write of the setting", std::chrono::milliseconds(clock.elapsed()),
+                                             std::chrono::seconds(1));
+        QVERIFY2(!slowWrite, slowWrite.value_or("").c_str());
         QVERIFY(updater->automaticallyChecksForUpdates());
 
         QCOMPARE(fileKind(file), static_cast<Kind>(kind) == Kind::fifoAfterStart ? std::string("fifo") : fileBefore);

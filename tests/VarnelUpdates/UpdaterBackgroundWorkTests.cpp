@@ -5,12 +5,14 @@
 #include <QTest>
 #include <QTimer>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "Platform/UUID.h"
 #include "TestSupport/LocalHttpServer.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
 #include "VarnelUpdates/UpdateFramework/ScriptedUserDriver.h"
@@ -23,10 +25,10 @@ using namespace hoardwell::updates;
 
 namespace {
 
-constexpr int sessionTimeout = 20000;
-
 // A host at build 100 and a feed on 127.0.0.1 offering build 101, whose archive carries
-// `fillerFiles` small files besides the bundle's own, so unpacking it takes a while.
+// `fillerFiles` empty files besides the bundle's own, so unpacking it takes a while. Empty,
+// as freeing the blocks of many small files is slow on a busy disk and removing the staging
+// folder is waited for.
 struct Release {
     TemporaryFolder folder;
     TemporaryFolder settings;
@@ -49,7 +51,7 @@ struct Release {
         writer.add({"Contents/MacOS/Hoardwell", TarEntry::Kind::file, "new build", {}, true});
         writer.add({"Contents/Resources/", TarEntry::Kind::directory});
         for (int index = 0; index < fillerFiles; ++index)
-            writer.add({"Contents/Resources/" + std::to_string(index), TarEntry::Kind::file, "x"});
+            writer.add({"Contents/Resources/" + std::to_string(index), TarEntry::Kind::file, ""});
         archive = writer.finish();
         const std::string archiveURL = server.baseURL() + "/Hoardwell-1.1.0.tar";
         const std::string feed =
@@ -161,26 +163,28 @@ private slots:
                         {release.settings.path, http});
         updater.start();
         updater.checkForUpdates();
-        QTRY_VERIFY_WITH_TIMEOUT(http->entered(), sessionTimeout);
+        QVERIFY2(eventually([&] { return http->entered(); }), "the archive's download never began");
         driver->cancelDownload();
         QVERIFY(updater.canCheckForUpdates());
 
-        // Should the check wait for the abandoned download, this opens the way after a while.
-        std::thread rescue([http] {
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+        // Should the check wait for the abandoned download, this opens the way after the
+        // patience, so the test ends; a check that returns at once ends the rescue at once.
+        std::promise<void> returned;
+        std::thread rescue([http, returnedSoon = returned.get_future()] {
+            returnedSoon.wait_for(patience);
             http->open();
         });
         updater.checkForUpdates();
         const bool returnedFirst = !http->isOpen();
-        http->open();
+        returned.set_value();
         rescue.join();
         QVERIFY2(returnedFirst, "the check waited for the cancelled session's download");
 
-        QTRY_COMPARE_WITH_TIMEOUT(driver->events().count("dismissed"), 2, sessionTimeout);
+        QVERIFY2(eventually([&] { return driver->events().count("dismissed") >= 2; }), "the second session never ended");
         QCOMPARE(withoutProgress(driver->events()),
                  QStringList({"checking", "updateFound 1.1.0", "downloading", "dismissed", "checking", "updateFound 1.1.0",
                               "downloading", "readyToInstall 1.1.0", "dismissed"}));
-        QTRY_VERIFY_WITH_TIMEOUT(release.stagingFolders().empty(), sessionTimeout);
+        QVERIFY2(eventually([&] { return release.stagingFolders().empty(); }), "the staging folder was never removed");
         QCOMPARE(release.installedBuild(), std::string("100"));
     }
 
@@ -191,16 +195,18 @@ private slots:
         Updater updater(release.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {release.settings.path});
         updater.start();
         updater.checkForUpdates();
-        QVERIFY(QTest::qWaitFor([&] { return !release.stagingFolders().empty(); }, sessionTimeout));
+        QVERIFY2(eventually([&] { return !release.stagingFolders().empty(); }), "the archive's unpacking never began");
         if (driver->events().contains("readyToInstall 1.1.0")) QFAIL("the archive was unpacked before it could be cancelled");
 
         const StallMeter meter;
         driver->cancelDownload();
         QVERIFY(driver->events().endsWith("dismissed"));
         updater.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(driver->events().count("dismissed"), 2, sessionTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(release.stagingFolders().empty(), sessionTimeout);
-        QVERIFY2(meter.longest() < 250, qPrintable(QString("the main thread stalled %1 ms").arg(meter.longest())));
+        QVERIFY2(eventually([&] { return driver->events().count("dismissed") >= 2; }), "the second session never ended");
+        QVERIFY2(eventually([&] { return release.stagingFolders().empty(); }), "the staging folder was never removed");
+        const auto stall = promiseBroken("the main thread's longest stall", std::chrono::milliseconds(meter.longest()),
+                                         std::chrono::milliseconds(250));
+        QVERIFY2(!stall, stall.value_or("").c_str());
         QCOMPARE(withoutProgress(driver->events()),
                  QStringList({"checking", "updateFound 1.1.0", "downloading", "dismissed", "checking", "updateFound 1.1.0",
                               "downloading", "readyToInstall 1.1.0", "dismissed"}));
@@ -214,13 +220,15 @@ private slots:
                                                  UpdaterOptions{release.settings.path});
         updater->start();
         updater->checkForUpdates();
-        QVERIFY(QTest::qWaitFor([&] { return !release.stagingFolders().empty(); }, sessionTimeout));
+        QVERIFY2(eventually([&] { return !release.stagingFolders().empty(); }), "the archive's unpacking never began");
         if (driver->events().contains("readyToInstall 1.1.0")) QFAIL("the archive was unpacked before the quit");
 
         QElapsedTimer clock;
         clock.start();
         updater.reset();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("the updater took %1 ms to end").arg(clock.elapsed())));
+        const auto slowEnd = promiseBroken("ending the updater while it unpacks", std::chrono::milliseconds(clock.elapsed()),
+                                           std::chrono::seconds(1));
+        QVERIFY2(!slowEnd, slowEnd.value_or("").c_str());
         QCOMPARE(release.stagingFolders(), std::vector<std::string>{});
         QCOMPARE(release.installedBuild(), std::string("100"));
     }

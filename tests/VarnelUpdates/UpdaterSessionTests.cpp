@@ -21,8 +21,6 @@ using namespace hoardwell::updates;
 
 namespace {
 
-constexpr int sessionTimeout = 10000;
-
 // One host bundle at build 100 ("1.0.0") and a feed server on 127.0.0.1 offering a
 // release at build 101 ("1.1.0") signed with the host's key.
 struct Stage {
@@ -96,10 +94,10 @@ class UpdaterSessionTests : public QObject {
         updater.start();
         if (updater.startupError()) return {QString::fromStdString(*updater.startupError())};
         updater.checkForUpdates();
-        if (!QTest::qWaitFor([&] { return driver->events().contains("dismissed"); }, sessionTimeout)) return {"timed out"};
-        if (!QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, sessionTimeout)) return {"still busy"};
+        if (!eventually([&] { return driver->events().contains("dismissed"); })) return {"the session never ended"};
+        if (!eventually([&] { return updater.canCheckForUpdates(); })) return {"the updater never could check again"};
         // Staged and replaced bundles are removed off the main thread.
-        if (!QTest::qWaitFor([&] { return leftoverStaging(stage.host).empty(); }, sessionTimeout)) return {"staging left"};
+        if (!eventually([&] { return leftoverStaging(stage.host).empty(); })) return {"the staging was never removed"};
         return withoutProgress(driver->events());
     }
 
@@ -253,13 +251,15 @@ private slots:
         Updater updater(stage.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {settings.path});
         updater.start();
         // Removed off the main thread: a leftover may hold a whole bundle.
-        QTRY_COMPARE_WITH_TIMEOUT(names(), kept, sessionTimeout);
+        QVERIFY2(eventually([&] { return names() == kept; }),
+                 qPrintable("the leftovers were never removed at start: " + names().join(", ")));
 
         leaveLeftovers();
         updater.checkForUpdates();
-        QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+        QVERIFY2(eventually([&] { return driver->events().contains("dismissed"); }), "the session never ended");
         QVERIFY(driver->events().contains("installing"));
-        QTRY_COMPARE_WITH_TIMEOUT(names(), kept, sessionTimeout);
+        QVERIFY2(eventually([&] { return names() == kept; }),
+                 qPrintable("the leftovers were never removed after an install: " + names().join(", ")));
     }
 
     void installingTheRunningApplicationAsksForARelaunch_data() {
@@ -279,7 +279,7 @@ private slots:
                         &delegate, options);
         updater.start();
         updater.checkForUpdates();
-        QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+        QVERIFY2(eventually([&] { return driver->events().contains("dismissed"); }), "the session never ended");
         QCOMPARE(updater.host().build(), std::string("101"));
         QCOMPARE(relaunched, hostIsTheApplication ? std::vector<std::string>{"101"} : std::vector<std::string>{});
         QCOMPARE(delegate.cycles.size(), size_t{1});
@@ -296,7 +296,7 @@ private slots:
             Updater updater(stage.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), nullptr, {settings.path});
             updater.start();
             updater.checkForUpdates();
-            QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+            QVERIFY2(eventually([&] { return driver->events().contains("dismissed"); }), "the session never ended");
             QCOMPARE(driver->events(), QStringList({"checking", "updateFound 1.1.0", "dismissed"}));
         }
         QCOMPARE(folderSnapshot(stage.folder.path), before);
@@ -307,10 +307,12 @@ private slots:
         Updater updater(stage.host, Bundle::main(), std::unique_ptr<UserDriver>(driver), &delegate, {settings.path});
         updater.start();
         updater.checkForUpdatesInBackground();
-        QTRY_COMPARE_WITH_TIMEOUT(delegate.cycles.size(), size_t{1}, sessionTimeout);
+        QVERIFY2(eventually([&] { return !delegate.cycles.empty(); }), "the background check never ended");
+        QCOMPARE(delegate.cycles.size(), size_t{1});
         QCOMPARE(driver->events(), QStringList({"dismissed"}));
         updater.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(delegate.cycles.size(), size_t{2}, sessionTimeout);
+        QVERIFY2(eventually([&] { return delegate.cycles.size() >= 2; }), "the check asked for never ended");
+        QCOMPARE(delegate.cycles.size(), size_t{2});
         QVERIFY(driver->events().contains("updateFound 1.1.0"));
     }
 
@@ -330,9 +332,9 @@ private slots:
 
         updater.checkForUpdatesInBackground();
         QVERIFY(!updater.canCheckForUpdates());  // nothing shown yet
-        QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+        QVERIFY2(eventually([&] { return driver->events().contains("dismissed"); }), "the session never ended");
         updater.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(driver->events().count("dismissed"), 2, sessionTimeout);
+        QVERIFY2(eventually([&] { return driver->events().count("dismissed") >= 2; }), "the second session never ended");
         QCOMPARE(seen, QStringList({"updateFound 1.1.0, can check", "inFocus, can check", "dismissed, can check",
                                     "checking, can check", "updateFound 1.1.0, can check", "inFocus, can check",
                                     "dismissed, can check"}));
@@ -349,7 +351,8 @@ private slots:
         QSignalSpy lastCheck(&updater, &Updater::lastUpdateCheckDateChanged);
         updater.checkForUpdateInformation();
         QVERIFY(!updater.canCheckForUpdates());
-        QTRY_COMPARE_WITH_TIMEOUT(delegate.cycles.size(), size_t{1}, sessionTimeout);
+        QVERIFY2(eventually([&] { return !delegate.cycles.empty(); }), "the information check never ended");
+        QCOMPARE(delegate.cycles.size(), size_t{1});
         QCOMPARE(delegate.cycles[0].first, UpdateCheck::updateInformation);
         QCOMPARE(driver->events(), QStringList({"dismissed"}));
         QCOMPARE(lastCheck.count(), 1);
@@ -370,8 +373,8 @@ private slots:
             QTest::qWait(300);
             QCOMPARE(stage.server.requests().size(), size_t{0});
             off.setAutomaticallyChecksForUpdates(true);
-            QTRY_COMPARE_WITH_TIMEOUT(stage.server.requests().size(), size_t{1}, sessionTimeout);
-            QTRY_VERIFY(off.lastUpdateCheckDate().has_value());
+            QVERIFY2(eventually([&] { return !stage.server.requests().empty(); }), "the feed was never asked for");
+            QVERIFY2(eventually([&] { return off.lastUpdateCheckDate().has_value(); }), "the check never ended");
             QTest::qWait(300);
             QCOMPARE(stage.server.requests().size(), size_t{1});
         }
@@ -393,7 +396,7 @@ private slots:
         updater.setAutomaticallyDownloadsUpdates(true);
         updater.start();
         updater.checkForUpdatesInBackground();
-        QTRY_VERIFY_WITH_TIMEOUT(driver->events().contains("dismissed"), sessionTimeout);
+        QVERIFY2(eventually([&] { return driver->events().contains("dismissed"); }), "the session never ended");
         QCOMPARE(driver->events(), QStringList({"readyToInstall 1.1.0", "installing", "dismissed"}));
     }
 

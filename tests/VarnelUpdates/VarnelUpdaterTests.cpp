@@ -6,6 +6,7 @@
 #include "Platform/Files.h"
 #include "Platform/UUID.h"
 #include "TestSupport/LocalHttpServer.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
 #include "VarnelUpdates/UpdateFramework/Base64.h"
@@ -179,8 +180,9 @@ private slots:
         QCOMPARE(activated.count(), 0);
         QVERIFY(driver->events().isEmpty());
 
-        QTRY_VERIFY(updater.updater()->canCheckForUpdates());
-        QTRY_VERIFY(updater.canCheckForUpdates());
+        QVERIFY2(eventually([&] { return updater.updater()->canCheckForUpdates(); }),
+                 "the framework's information check never ended");
+        QVERIFY2(eventually([&] { return updater.canCheckForUpdates(); }), "the mirror never heard the check had ended");
         QCOMPARE(server.requests().size(), size_t{1});
         QVERIFY(!driver->events().contains("checking"));
         QVERIFY(updater.lastUpdateCheckDate().has_value());
@@ -204,9 +206,10 @@ private slots:
         QSignalSpy lastCheck(&updater, &VarnelUpdater::lastUpdateCheckDateChanged);
         updater.checkForUpdates();
         QCOMPARE(activated.count(), 1);
-        QTRY_VERIFY(driver->events().contains("dismissed"));
+        QVERIFY2(eventually([&] { return driver->events().contains("dismissed"); }), "the session never ended");
         QCOMPARE(driver->events(), QStringList({"checking", "upToDate", "dismissed"}));
-        QTRY_COMPARE(lastCheck.count(), 1);
+        QVERIFY2(eventually([&] { return lastCheck.count() >= 1; }), "the mirror never heard of the check's date");
+        QCOMPARE(lastCheck.count(), 1);
         QVERIFY(updater.canCheckForUpdates());
     }
 
@@ -226,7 +229,7 @@ private slots:
 
         QSignalSpy automaticChecks(&updater, &VarnelUpdater::automaticallyChecksForUpdatesChanged);
         updater.updater()->setAutomaticallyChecksForUpdates(true);
-        QVERIFY(automaticChecks.wait(2000));
+        QVERIFY2(automaticChecks.wait(patienceMilliseconds), "the mirror never heard of the setting");
         QVERIFY(updater.automaticallyChecksForUpdates());
     }
 
@@ -236,7 +239,7 @@ private slots:
         updater.start();
         updater.updater()->setAutomaticallyChecksForUpdates(true);
         QVERIFY(!updater.automaticallyChecksForUpdates());
-        QTRY_VERIFY(updater.automaticallyChecksForUpdates());
+        QVERIFY2(eventually([&] { return updater.automaticallyChecksForUpdates(); }), "the mirror never heard of the setting");
     }
 
     void equalAssignmentsNotifyNobody() {
