@@ -18,6 +18,7 @@
 
 #include "Platform/UUID.h"
 #include "TestSupport/LocalHttpServer.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "VarnelUpdates/UpdateFixtures.h"
@@ -30,8 +31,6 @@ using namespace hoardwell::testing;
 using namespace hoardwell::updates;
 
 namespace {
-
-constexpr int sessionTimeout = 10000;
 
 QDialog* shownDialog(const char* name) {
     for (auto* widget : QApplication::topLevelWidgets())
@@ -95,7 +94,7 @@ struct MainWindow {
     bool bringToFront() {
         window.raise();
         window.activateWindow();
-        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, sessionTimeout);
+        return eventually([this] { return QApplication::activeWindow() == &window; });
     }
 };
 
@@ -116,25 +115,30 @@ private slots:
         updater.start();
         QCOMPARE(updater.startupError(), std::nullopt);
         MainWindow main(updater);
-        QVERIFY(QTest::qWaitForWindowActive(&main.window));
+        QVERIFY2(QTest::qWaitForWindowActive(&main.window, patienceMilliseconds), "the main window never became active");
 
         main.checkForUpdates->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("errorDialog"), sessionTimeout);
+        QVERIFY2(eventually([] { return shownDialog("errorDialog") != nullptr; }), "no error window showed");
         QPointer<QDialog> error = shownDialog("errorDialog");
-        QTRY_COMPARE(QApplication::activeWindow(), error.data());
+        QVERIFY2(eventually([&] { return QApplication::activeWindow() == error.data(); }),
+                 "the error window never became active");
 
-        QVERIFY(main.bringToFront());
-        QTRY_COMPARE(windowOnTopAtMiddleOf(error), main.window.windowHandle());
+        QVERIFY2(main.bringToFront(), "the main window never became active");
+        QVERIFY2(eventually([&] { return windowOnTopAtMiddleOf(error) == main.window.windowHandle(); }),
+                 "the main window never covered the error window");
 
-        QTRY_VERIFY2(main.checkForUpdates->isEnabled(), "the menu command is disabled while the dialog is open");
+        QVERIFY2(eventually([&] { return main.checkForUpdates->isEnabled(); }),
+                 "the menu command stayed disabled while the dialog is open");
         main.checkForUpdates->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), error.data());
-        QTRY_COMPARE(windowOnTopAtMiddleOf(error), error->windowHandle());
+        QVERIFY2(eventually([&] { return QApplication::activeWindow() == error.data(); }),
+                 "the error window never became active again");
+        QVERIFY2(eventually([&] { return windowOnTopAtMiddleOf(error) == error->windowHandle(); }),
+                 "the error window never came back on top");
         QVERIFY(!shownDialog("checkingDialog"));
 
         pressOnFocus(Qt::Key_Return);
-        QTRY_VERIFY(!error);
-        QTRY_VERIFY(updater.canCheckForUpdates());
+        QVERIFY2(eventually([&] { return error.isNull(); }), "Return never closed the error window");
+        QVERIFY2(eventually([&] { return updater.canCheckForUpdates(); }), "the updater never could check again");
     }
 
     void aCheckLeavesTheOtherWindowsInTheirOrder() {
@@ -147,21 +151,26 @@ private slots:
             covered.push_back(std::make_unique<QWidget>());
             covered.back()->setGeometry(40 + corner * 400, 40, 300, 150);
             covered.back()->show();
-            QVERIFY(QTest::qWaitForWindowExposed(covered.back().get()));
+            QVERIFY2(QTest::qWaitForWindowExposed(covered.back().get(), patienceMilliseconds),
+                     "a window to be covered was never shown");
         }
         MainWindow main(updater);
-        QVERIFY(main.bringToFront());
-        for (const auto& window : covered) QTRY_COMPARE(windowOnTopAtMiddleOf(window.get()), main.window.windowHandle());
+        QVERIFY2(main.bringToFront(), "the main window never became active");
+        for (const auto& window : covered)
+            QVERIFY2(eventually([&] { return windowOnTopAtMiddleOf(window.get()) == main.window.windowHandle(); }),
+                     "the main window never covered the other windows");
 
         main.checkForUpdates->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("errorDialog"), sessionTimeout);
+        QVERIFY2(eventually([] { return shownDialog("errorDialog") != nullptr; }), "no error window showed");
         QPointer<QDialog> error = shownDialog("errorDialog");
-        QTRY_COMPARE(QApplication::activeWindow(), error.data());
-        QTRY_COMPARE(windowOnTopAtMiddleOf(error), error->windowHandle());
+        QVERIFY2(eventually([&] { return QApplication::activeWindow() == error.data(); }),
+                 "the error window never became active");
+        QVERIFY2(eventually([&] { return windowOnTopAtMiddleOf(error) == error->windowHandle(); }),
+                 "the error window never came on top");
         for (const auto& window : covered) QCOMPARE(windowOnTopAtMiddleOf(window.get()), main.window.windowHandle());
 
         pressOnFocus(Qt::Key_Return);
-        QTRY_VERIFY(!error);
+        QVERIFY2(eventually([&] { return error.isNull(); }), "Return never closed the error window");
     }
 
     void aCheckBringsTheApplicationInFrontOfAnother() {
@@ -170,27 +179,30 @@ private slots:
         VarnelUpdater updater(release.host);
         updater.start();
         MainWindow main(updater);
-        QVERIFY(main.bringToFront());
+        QVERIFY2(main.bringToFront(), "the main window never became active");
         const QPoint mainOnly = main.window.geometry().topLeft() + QPoint(100, 100);
 
         // Another application's window over the whole screen takes the focus.
         QProcess other;
         other.start("xmessage", {"-geometry", "1280x800+0+0", "another application"});
-        QVERIFY(other.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::focusWindow() && !QGuiApplication::topLevelAt(mainOnly),
-                                 sessionTimeout);
+        QVERIFY2(other.waitForStarted(patienceMilliseconds), "xmessage never started");
+        QVERIFY2(eventually([&] { return !QGuiApplication::focusWindow() && !QGuiApplication::topLevelAt(mainOnly); }),
+                 "the other application's window never took the focus and covered the main window");
 
         main.checkForUpdates->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("errorDialog"), sessionTimeout);
+        QVERIFY2(eventually([] { return shownDialog("errorDialog") != nullptr; }), "no error window showed");
         QPointer<QDialog> error = shownDialog("errorDialog");
-        QTRY_COMPARE(QApplication::activeWindow(), error.data());
-        QTRY_COMPARE(windowOnTopAtMiddleOf(error), error->windowHandle());
-        QTRY_COMPARE(QGuiApplication::topLevelAt(mainOnly), main.window.windowHandle());
+        QVERIFY2(eventually([&] { return QApplication::activeWindow() == error.data(); }),
+                 "the error window never became active");
+        QVERIFY2(eventually([&] { return windowOnTopAtMiddleOf(error) == error->windowHandle(); }),
+                 "the error window never came on top");
+        QVERIFY2(eventually([&] { return QGuiApplication::topLevelAt(mainOnly) == main.window.windowHandle(); }),
+                 "the main window never came in front of the other application");
 
         pressOnFocus(Qt::Key_Return);
-        QTRY_VERIFY(!error);
+        QVERIFY2(eventually([&] { return error.isNull(); }), "Return never closed the error window");
         other.kill();
-        other.waitForFinished();
+        other.waitForFinished(patienceMilliseconds);
     }
 
     void returnInstallsTheOfferedVersion() {
@@ -198,16 +210,19 @@ private slots:
         VarnelUpdater updater(release.host);
         updater.start();
         MainWindow main(updater);
-        QVERIFY(QTest::qWaitForWindowActive(&main.window));
+        QVERIFY2(QTest::qWaitForWindowActive(&main.window, patienceMilliseconds), "the main window never became active");
 
         main.checkForUpdates->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("updateFoundDialog"), sessionTimeout);
-        QTRY_COMPARE(QApplication::activeWindow(), shownDialog("updateFoundDialog"));
+        QVERIFY2(eventually([] { return shownDialog("updateFoundDialog") != nullptr; }), "no update window showed");
+        QVERIFY2(eventually([] { return QApplication::activeWindow() == shownDialog("updateFoundDialog"); }),
+                 "the update window never became active");
         pressOnFocus(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(shownDialog("readyDialog"), sessionTimeout);
-        QTRY_COMPARE(QApplication::activeWindow(), shownDialog("readyDialog"));
+        QVERIFY2(eventually([] { return shownDialog("readyDialog") != nullptr; }), "no ready-to-install window showed");
+        QVERIFY2(eventually([] { return QApplication::activeWindow() == shownDialog("readyDialog"); }),
+                 "the ready-to-install window never became active");
         pressOnFocus(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(updater.canCheckForUpdates() && !shownDialog("installingDialog"), sessionTimeout);
+        QVERIFY2(eventually([&] { return updater.canCheckForUpdates() && !shownDialog("installingDialog"); }),
+                 "the install never ended");
         QCOMPARE(Bundle::open(release.host.path())->build(), std::string("101"));
     }
 };

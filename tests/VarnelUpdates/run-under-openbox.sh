@@ -10,12 +10,17 @@ if [ "${1:-}" = "--inside-x" ]; then
     ready=$(mktemp -u)
     openbox --sm-disable --startup "touch $ready" &
     wm=$!
+    # A busy machine may be slow to start it: up to the tests' patience of 90 s.
     tries=0
     while [ ! -e "$ready" ]; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
-            echo "openbox did not start" >&2
-            kill "$wm" 2>/dev/null
+        if ! kill -0 "$wm" 2>/dev/null; then
+            echo "openbox ended before it was ready" >&2
+            exit 1
+        fi
+        if [ "$tries" -gt 900 ]; then
+            echo "openbox was not ready after 90 s" >&2
+            kill "$wm"
             exit 1
         fi
         sleep 0.1
