@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "TestSupport/Patience.h"
 #include "VarnelMotion/Appear.h"
 #include "VarnelMotion/Motion.h"
 #include "VarnelMotion/MotionAnimation.h"
@@ -69,7 +70,8 @@ private slots:
         QCOMPARE(effect->offset(), 8.0);
         label.show();
         QVERIFY(!effect->isShown());  // 70 ms later
-        QTRY_VERIFY(effect->isShown());
+        QVERIFY2(QTest::qWaitFor([&] { return effect->isShown(); }, testing::patienceMilliseconds),
+                 "the row never began to appear");
         effect->timeline()->pause();
         QCOMPARE(effect->timeline()->duration(), static_cast<int>(std::ceil(Motion::smooth().duration() * 1000)));
         effect->timeline()->setCurrentTime(0);
@@ -93,7 +95,8 @@ private slots:
         QCOMPARE(effect->offset(), 0.0);
         QCOMPARE(effect->opacity(), 0.0);
         label.show();
-        QTRY_VERIFY(effect->isShown());
+        QVERIFY2(QTest::qWaitFor([&] { return effect->isShown(); }, testing::patienceMilliseconds),
+                 "the row never began to appear");
         effect->timeline()->pause();
         QCOMPARE(effect->timeline()->duration(), 200);
         effect->timeline()->setCurrentTime(100);
@@ -145,7 +148,7 @@ private slots:
     void revealWaitsUntilAThirdIsInView() {
         ScrolledReveal scrolled(1);
         scrolled.area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scrolled.area));
+        QVERIFY2(QTest::qWaitForWindowExposed(&scrolled.area, testing::patienceMilliseconds), "the view was never shown");
         QTest::qWait(100);
         QVERIFY(!scrolled.reveal->isRevealed());
         QCOMPARE(scrolled.log.forms, std::vector<bool>{false});
@@ -155,7 +158,8 @@ private slots:
         QVERIFY(!scrolled.reveal->isRevealed());
 
         scrolled.scrollToShow(40);
-        QTRY_VERIFY(scrolled.reveal->isRevealed());
+        QVERIFY2(QTest::qWaitFor([&] { return scrolled.reveal->isRevealed(); }, testing::patienceMilliseconds),
+                 "a third in view never revealed it");
         QCOMPARE(scrolled.log.forms, (std::vector<bool>{false, true}));
         QVERIFY(scrolled.log.animations.back() == Motion::smooth());
     }
@@ -164,7 +168,7 @@ private slots:
         ReduceMotion::shared().setOverride(true);
         ScrolledReveal scrolled(0);
         scrolled.area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scrolled.area));
+        QVERIFY2(QTest::qWaitForWindowExposed(&scrolled.area, testing::patienceMilliseconds), "the view was never shown");
         QTest::qWait(50);
         QVERIFY(!scrolled.reveal->isRevealed());
         QCOMPARE(scrolled.log.forms, std::vector<bool>{true});
