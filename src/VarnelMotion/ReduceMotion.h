@@ -1,26 +1,24 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+#include <memory>
 #include <optional>
 
-class QProcess;
-class QThreadPool;
+#include "VarnelMotion/DesktopAnimations.h"
 
 namespace hoardwell {
 
 // The desktop's reduce-motion setting: on when GNOME's org.gnome.desktop.interface
-// enable-animations is false, off where it cannot be read. The first call that needs it
-// reads it (a process start, within half a second) and starts `gsettings monitor`, which
-// tells of every later switch; so each call answers the desktop's latest word at once and
-// asks nothing. `changed` reports a switch. Tests fix the flag instead.
+// enable-animations is false, off where no installed schema holds it. The first call on the
+// application's thread that needs it reads it in this process and from then on follows its
+// switches, which that thread's event loop delivers; so each call answers the desktop's
+// latest word at once and asks nothing. A call from another thread before that answers off.
+// `changed` reports a switch. Tests fix the flag instead.
 class ReduceMotion : public QObject {
     Q_OBJECT
 
 public:
     static ReduceMotion& shared();
-    // The desktop's answer now, through gsettings; nothing when it cannot be read.
-    static std::optional<bool> askDesktop();
 
     // The flag now.
     bool isOn();
@@ -33,10 +31,6 @@ signals:
 private:
     ReduceMotion();
     void watch();
-    void startMonitor();
-    void readMonitor();
-    void monitorEnded();
-    void askAgain();
     void setDesktop(bool on);
     void stop();
 
@@ -44,12 +38,7 @@ private:
     bool desktop_ = false;
     bool watching_ = false;
     bool stopped_ = false;
-    // Switches the monitor has reported; an answer asked for before the latest one is older.
-    quint64 reports_ = 0;
-    QProcess* monitor_ = nullptr;
-    QTimer restart_;
-    int restartDelay_;
-    QThreadPool* questions_;
+    std::unique_ptr<DesktopAnimations> animations_;
 };
 
 }  // namespace hoardwell

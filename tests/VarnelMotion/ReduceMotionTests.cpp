@@ -1,12 +1,15 @@
-#include <QFile>
-#include <QFileInfo>
+// GIO's headers name a member `signals`, which Qt makes a keyword: they come first.
+#include <gio/gio.h>
+
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestSupport/Patience.h"
 #include "TestSupport/RequireTool.h"
 #include "VarnelMotion/AnimatedNumber.h"
 #include "VarnelMotion/Appear.h"
@@ -17,74 +20,113 @@
 #include "VarnelMotion/Reveal.h"
 
 using namespace hoardwell;
+using hoardwell::testing::patienceMilliseconds;
 
-// The desktop is a stand-in `gsettings` first on PATH. "get" logs the question and prints
-// the answer file's text, or fails when there is none; "monitor" logs the question and, like
-// the real one, prints "enable-animations: <value>" each time the answer file changes. The
-// first test runs while nothing has asked the desktop yet.
+namespace {
+
+constexpr const char* interfaceSchema = "org.gnome.desktop.interface";
+
+// The desktop's settings as another program changes them: the file that GSettings' keyfile
+// backend reads and watches under XDG_CONFIG_HOME, replaced whole. The cursor size differs
+// at each writing, so every writing tells this process's readers of some change.
+bool writeDesktop(const QString& configHome, bool animations, int cursorSize) {
+    if (!QDir().mkpath(configHome + QStringLiteral("/glib-2.0/settings"))) return false;
+    QSaveFile file(configHome + QStringLiteral("/glib-2.0/settings/keyfile"));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QStringLiteral("[org/gnome/desktop/interface]\nenable-animations=%1\ncursor-size=%2\n")
+                   .arg(QLatin1String(animations ? "true" : "false"))
+                   .arg(cursorSize)
+                   .toUtf8());
+    return file.commit();
+}
+
+bool writeText(const QString& path, const QByteArray& text) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+}  // namespace
+
+// GSettings reads the desktop's settings from a keyfile of this test's own, which the tests
+// rewrite as the desktop would. The first test runs while nothing has asked the desktop yet.
 class ReduceMotionTests : public QObject {
     Q_OBJECT
 
-    QTemporaryDir desktop;
+    QTemporaryDir desktopHome;
+    // Another reader of the desktop's settings in this process: GSettings tells all its
+    // readers of a change in the same dispatch, so once this one has heard of a writing,
+    // the kit has too.
+    GSettings* witness = nullptr;
+    int heard = 0;
+    int writings = 0;
 
-    QString path(const char* name) const { return desktop.filePath(QString::fromLatin1(name)); }
-
-    // What the desktop's enable-animations says: "true\n", "false\n", or nothing readable.
-    void answer(const QByteArray& text) {
-        QFile file(path("answer"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+    // The desktop rewrites its settings, enable-animations set to `animations`; whether this
+    // process has heard of it.
+    [[nodiscard]] bool desktopSays(bool animations) {
+        const int before = heard;
+        return writeDesktop(desktopHome.path(), animations, 24 + ++writings) &&
+               QTest::qWaitFor([&] { return heard > before; }, patienceMilliseconds);
     }
 
-    int questions(const QByteArray& kind) const {
-        QFile file(path("questions"));
-        if (!file.open(QIODevice::ReadOnly)) return 0;
-        int count = 0;
-        for (const QByteArray& line : file.readAll().split('\n')) count += line.startsWith(kind);
-        return count;
-    }
-
-    // The kit follows the desktop, which says `reduce`, and has taken it in.
-    void settleOn(bool reduce) {
+    // The desktop says `reduce`, the kit follows it; whether it has taken it in.
+    [[nodiscard]] bool settleOn(bool reduce) {
         ReduceMotion::shared().setOverride(std::nullopt);
-        answer(reduce ? "false\n" : "true\n");
-        QTRY_COMPARE(Motion::isReduced(), reduce);
+        return desktopSays(!reduce) &&
+               QTest::qWaitFor([&] { return Motion::isReduced() == reduce; }, patienceMilliseconds);
     }
 
     static QString money(double value) { return QString::number(static_cast<long long>(value)) + u'g'; }
 
-    static QString firstCall(const QString& call) {
+    // The environment of a fresh process whose desktop settings live under `configHome`.
+    static QProcessEnvironment processDesktop(const QString& configHome) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        return environment;
+    }
+
+    static void firstCall(const QString& call, const QProcessEnvironment& environment, QString& answer) {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(FIRST_MOTION_CALL), {call});
-        if (!process.waitForFinished(20000)) return QStringLiteral("no answer");
-        return QString::fromLatin1(process.readAllStandardOutput().trimmed());
+        QVERIFY2(process.waitForFinished(patienceMilliseconds), "the end of the process making the first call");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        answer = QString::fromLatin1(process.readAllStandardOutput().trimmed());
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY(desktop.isValid());
-        QFile script(path("gsettings"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "here=$(dirname \"$0\")\n"
-                     "echo \"$*\" >> \"$here/questions\"\n"
-                     "if [ \"$1\" = monitor ]; then\n"
-                     "  last=$(cat \"$here/answer\" 2>/dev/null)\n"
-                     "  while :; do\n"
-                     "    now=$(cat \"$here/answer\" 2>/dev/null)\n"
-                     "    [ \"$now\" != \"$last\" ] && echo \"$3: $now\" && last=$now\n"
-                     "    sleep 0.02\n"
-                     "  done\n"
-                     "fi\n"
-                     "cat \"$here/answer\" 2>/dev/null || exit 1\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", desktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
+        QVERIFY(desktopHome.isValid());
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktopHome.path()));
+        // GLib reads the folder once; nothing may have asked for it before.
+        QCOMPARE(QFile::decodeName(g_get_user_config_dir()), desktopHome.path());
+
+        GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+        GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, interfaceSchema, TRUE) : nullptr;
+        const bool installed = schema && g_settings_schema_has_key(schema, "enable-animations");
+        if (schema) g_settings_schema_unref(schema);
+        HOARDWELL_QREQUIRE(installed,
+                           "the desktop's settings schemas are not installed (Debian package gsettings-desktop-schemas)");
+
+        // The desktop has animations off before anything asks it.
+        QVERIFY(writeDesktop(desktopHome.path(), false, 24));
+        witness = g_settings_new(interfaceSchema);
+        g_signal_connect(witness, "changed", G_CALLBACK(+[](GSettings*, const char*, gpointer self) {
+                             ++static_cast<ReduceMotionTests*>(self)->heard;
+                         }),
+                         this);
+        // GSettings tells of changes to keys that have been read.
+        QCOMPARE(g_settings_get_boolean(witness, "enable-animations"), FALSE);
+        QCOMPARE(g_settings_get_int(witness, "cursor-size"), 24);
+    }
+
+    void cleanupTestCase() {
+        if (witness) g_object_unref(witness);
     }
 
     // First, while nothing has asked the desktop yet in this process.
     void theFirstNumberShownAlreadyFollowsTheDesktop() {
-        answer("false\n");
         AnimatedNumber number(1000, money);
         bool counted = false;
         connect(number.countingTimeline(), &QAbstractAnimation::stateChanged, this,
@@ -96,30 +138,37 @@ private slots:
         QVERIFY(!counted);
     }
 
-    // The very first call of a process already has the desktop's answer, whichever call it is.
-    void theFirstCallOfAProcessFollowsTheDesktop_data() {
-        QTest::addColumn<QString>("call");
-        QTest::addColumn<QByteArray>("setting");
-        QTest::addColumn<QString>("expected");
-        for (const char* call : {"isReduced", "withMotion", "motion", "Reveal"}) {
-            QTest::addRow("%s, animations off", call) << call << QByteArray("false\n") << "reduced";
-            QTest::addRow("%s, animations on", call) << call << QByteArray("true\n") << "animated";
-        }
-        QTest::addRow("unreadable setting") << "isReduced" << QByteArray() << "animated";
+    void aSwitchIsReportedOnceAndFollowed_data() {
+        QTest::addColumn<bool>("reduce");
+        QTest::addRow("animations turned off") << true;
+        QTest::addRow("animations turned on") << false;
     }
-    void theFirstCallOfAProcessFollowsTheDesktop() {
-        QFETCH(QString, call);
-        QFETCH(QByteArray, setting);
-        QFETCH(QString, expected);
-        if (setting.isEmpty())
-            QFile::remove(path("answer"));
-        else
-            answer(setting);
-        QCOMPARE(firstCall(call), expected);
+    void aSwitchIsReportedOnceAndFollowed() {
+        QFETCH(bool, reduce);
+        QVERIFY2(settleOn(!reduce), "the kit following the desktop");
+        ReduceMotion& kit = ReduceMotion::shared();
+        QSignalSpy changes(&kit, &ReduceMotion::changed);
+        QVERIFY2(desktopSays(!reduce), "this process hearing of the desktop's new settings");
+        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, patienceMilliseconds);
+        QCOMPARE(changes.first().first().toBool(), reduce);
+        QCOMPARE(kit.isOn(), reduce);
+        // Nothing more by the time the desktop's next writing, with the same setting, arrives.
+        QVERIFY2(desktopSays(!reduce), "this process hearing of the desktop's new settings");
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(kit.isOn(), reduce);
     }
 
-    // Switched while nothing moves, the setting is followed by the very next call of each
-    // kind, with no motion playing to prompt a question.
+    // GSettings tells its readers of a key written again with the value it had.
+    void aNoticeThatRepeatsTheSettingReportsNothing() {
+        QVERIFY2(settleOn(true), "the kit following the desktop");
+        QSignalSpy changes(&ReduceMotion::shared(), &ReduceMotion::changed);
+        g_settings_set_boolean(witness, "enable-animations", FALSE);
+        QVERIFY2(desktopSays(false), "this process hearing of the desktop's new settings");
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(Motion::isReduced(), true);
+    }
+
+    // Switched while nothing moves, the setting is followed by the very next call of each kind.
     void aSwitchWhileNothingMovesIsFollowedByTheNextCall_data() {
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("reduce");
@@ -131,15 +180,14 @@ private slots:
     void aSwitchWhileNothingMovesIsFollowedByTheNextCall() {
         QFETCH(QString, call);
         QFETCH(bool, reduce);
-        settleOn(!reduce);
+        QVERIFY2(settleOn(!reduce), "the kit following the desktop");
         QLabel label;
         std::optional<Animation> used;
         auto* watch = motion<int>(&label, Motion::snappy(), 0, [&](const int&) { used = Motion::currentAnimation(); });
-        QTest::qWait(400);
 
         QSignalSpy changes(&ReduceMotion::shared(), &ReduceMotion::changed);
-        answer(reduce ? "false\n" : "true\n");
-        changes.wait(3000);
+        QVERIFY2(desktopSays(!reduce), "this process hearing of the desktop's new settings");
+        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, patienceMilliseconds);
         if (call == QLatin1String("isReduced")) QCOMPARE(Motion::isReduced(), reduce);
         if (call == QLatin1String("withMotion"))
             QCOMPARE(withMotion(Motion::smooth(), [] { return Motion::currentAnimation().has_value(); }), !reduce);
@@ -157,97 +205,148 @@ private slots:
         }
     }
 
-    // Calls answer from what the kit knows: after the first reading only the watch runs.
-    void callsAskTheDesktopNothing() {
-        settleOn(false);
-        QTest::qWait(1500);
-        const int reads = questions("get");
-        const int watches = questions("monitor");
-        for (int call = 0; call < 20; ++call) {
-            Motion::isReduced();
-            withMotion(Motion::fade(), [] {});
-            QTest::qWait(30);
-        }
-        QTest::qWait(300);
-        QCOMPARE(questions("get"), reads);
-        QCOMPARE(questions("monitor"), watches);
-    }
-
     void turningAnimationsOffStopsACountUnasked() {
-        settleOn(false);
+        QVERIFY2(settleOn(false), "the kit following the desktop");
         AnimatedNumber number(5000, money);
         number.show();
-        QTRY_COMPARE(number.countingTimeline()->state(), QAbstractAnimation::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(number.countingTimeline()->state(), QAbstractAnimation::Running,
+                                  patienceMilliseconds);
         // The count is held a fifth of the way in while the desktop turns animations off.
         number.countingTimeline()->pause();
         number.countingTimeline()->setCurrentTime(100);
         QVERIFY(number.displayedNumber() < 5000);
-        answer("false\n");
-        QTRY_COMPARE(number.countingTimeline()->state(), QAbstractAnimation::Stopped);
+        QVERIFY2(desktopSays(false), "this process hearing of the desktop's new settings");
+        QTRY_COMPARE_WITH_TIMEOUT(number.countingTimeline()->state(), QAbstractAnimation::Stopped,
+                                  patienceMilliseconds);
         QCOMPARE(number.displayedNumber(), 5000.0);
         QCOMPARE(number.text(), QStringLiteral("5000g"));
         QCOMPARE(number.opacity(), 1.0);
     }
 
     void appearComesInTheWayTheDesktopSaysWhenItStarts() {
-        settleOn(false);
+        QVERIFY2(settleOn(false), "the kit following the desktop");
         QLabel label(QStringLiteral("Row"));
         appear(&label, 0);
         auto* effect = qobject_cast<Appear*>(label.graphicsEffect());
         QSignalSpy changes(&ReduceMotion::shared(), &ReduceMotion::changed);
-        answer("false\n");
-        QVERIFY(changes.wait(5000));
+        QVERIFY2(desktopSays(false), "this process hearing of the desktop's new settings");
+        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, patienceMilliseconds);
         label.show();
-        QTRY_VERIFY(effect->isShown());
+        QTRY_VERIFY_WITH_TIMEOUT(effect->isShown(), patienceMilliseconds);
         QCOMPARE(effect->timeline()->duration(), 200);
         QCOMPARE(effect->offset(), 0.0);
     }
 
+    void aFixedFlagWinsOverTheDesktop_data() {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<bool>("desktopReduces");
+        QTest::addRow("fixed off, the desktop turns animations off") << false << true;
+        QTest::addRow("fixed on, the desktop turns animations on") << true << false;
+        QTest::addRow("fixed on, the desktop turns animations off") << true << true;
+    }
     void aFixedFlagWinsOverTheDesktop() {
-        settleOn(false);
+        QFETCH(bool, fixed);
+        QFETCH(bool, desktopReduces);
+        QVERIFY2(settleOn(!desktopReduces), "the kit following the desktop");
         ReduceMotion& kit = ReduceMotion::shared();
-        kit.setOverride(false);
+        kit.setOverride(fixed);
         QSignalSpy changes(&kit, &ReduceMotion::changed);
-        answer("false\n");
-        QTest::qWait(500);
-        QCOMPARE(Motion::isReduced(), false);
+        QVERIFY2(desktopSays(!desktopReduces), "this process hearing of the desktop's new settings");
+        QCOMPARE(Motion::isReduced(), fixed);
         QCOMPARE(changes.count(), 0);
-        // Back to the desktop, which has turned animations off meanwhile.
+        // Back to the desktop, which has switched meanwhile.
         kit.setOverride(std::nullopt);
-        QCOMPARE(Motion::isReduced(), true);
-        QCOMPARE(changes.count(), 1);
+        QCOMPARE(Motion::isReduced(), desktopReduces);
+        QCOMPARE(changes.count(), fixed == desktopReduces ? 0 : 1);
     }
 
-    // The real gsettings on a settings file of its own: read at the first call, then watched.
-    void theRealDesktopSettingIsReadAndWatched() {
-        const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"),
-                                                                 {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
-                                                                  QStringLiteral("/bin")});
-        HOARDWELL_QREQUIRE(!gsettings.isEmpty(), ::hoardwell::testing::missingTool("gsettings", "libglib2.0-bin"));
-        QTemporaryDir home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PATH"), QFileInfo(gsettings).path() + QStringLiteral(":/usr/bin:/bin"));
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        auto set = [&](const char* value) {
-            QProcess process;
-            process.setProcessEnvironment(environment);
-            process.start(gsettings, {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.interface"),
-                                      QStringLiteral("enable-animations"), QString::fromLatin1(value)});
-            return process.waitForFinished(10000) && process.exitCode() == 0;
-        };
-        HOARDWELL_QREQUIRE(set("false"), "gsettings has no org.gnome.desktop.interface schema (Debian package gsettings-desktop-schemas)");
+    // The very first call of a process already has the desktop's answer, whichever call it is.
+    void theFirstCallOfAProcessFollowsTheDesktop_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("animations");
+        QTest::addColumn<QString>("expected");
+        for (const char* call : {"isReduced", "withMotion", "motion", "Reveal", "otherThread"}) {
+            QTest::addRow("%s, animations off", call) << call << false << "reduced";
+            QTest::addRow("%s, animations on", call) << call << true << "animated";
+        }
+    }
+    void theFirstCallOfAProcessFollowsTheDesktop() {
+        QFETCH(QString, call);
+        QFETCH(bool, animations);
+        QFETCH(QString, expected);
+        QTemporaryDir config;
+        QVERIFY(writeDesktop(config.path(), animations, 24));
+        QString answer;
+        firstCall(call, processDesktop(config.path()), answer);
+        QCOMPARE(answer, expected);
+    }
 
+    // Where no installed schema holds the setting, motion stays on, though the desktop's
+    // settings file turns animations off.
+    void withoutTheSettingMotionStaysOn_data() {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addRow("no schemas at all") << QByteArray();
+        QTest::addRow("no interface schema")
+            << QByteArray("<schemalist><schema id=\"org.example.other\" path=\"/org/example/other/\">"
+                          "<key name=\"enable-animations\" type=\"b\"><default>false</default></key>"
+                          "</schema></schemalist>");
+        QTest::addRow("an interface schema without the key")
+            << QByteArray("<schemalist><schema id=\"org.gnome.desktop.interface\" path=\"/org/gnome/desktop/interface/\">"
+                          "<key name=\"cursor-size\" type=\"i\"><default>24</default></key>"
+                          "</schema></schemalist>");
+    }
+    void withoutTheSettingMotionStaysOn() {
+        QFETCH(QByteArray, schema);
+        QTemporaryDir folder;
+        const QString schemas = folder.filePath(QStringLiteral("schemas"));
+        const QString data = folder.filePath(QStringLiteral("data"));
+        const QString config = folder.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(schemas) && QDir().mkpath(data));
+        QVERIFY(writeDesktop(config, false, 24));
+        if (!schema.isEmpty()) {
+            HOARDWELL_QREQUIRE_TOOL("glib-compile-schemas", "libglib2.0-bin");
+            QVERIFY(writeText(schemas + QStringLiteral("/test.gschema.xml"), schema));
+            QProcess compile;
+            compile.start(QStringLiteral("glib-compile-schemas"), {schemas});
+            QVERIFY2(compile.waitForFinished(patienceMilliseconds), "the end of glib-compile-schemas");
+            QCOMPARE(compile.exitCode(), 0);
+        }
+        QProcessEnvironment environment = processDesktop(config);
+        environment.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), schemas);
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), data);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        QString answer;
+        firstCall(QStringLiteral("isReduced"), environment, answer);
+        QCOMPARE(answer, QStringLiteral("animated"));
+    }
+
+    // A switch reaches a running program through its event loop, on the application's thread,
+    // also after another thread asked first; GLib has nothing to say about it.
+    void aRunningProgramFollowsASwitch_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("animations");
+        for (const char* call : {"isReduced", "otherThread"}) {
+            QTest::addRow("%s, animations turned on", call) << call << true;
+            QTest::addRow("%s, animations turned off", call) << call << false;
+        }
+    }
+    void aRunningProgramFollowsASwitch() {
+        QFETCH(QString, call);
+        QFETCH(bool, animations);
+        QTemporaryDir config;
+        QVERIFY(writeDesktop(config.path(), !animations, 24));
         QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(FIRST_MOTION_CALL), {QStringLiteral("watch")});
-        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 20000);
-        QCOMPARE(child.readLine().trimmed(), QByteArray("reduced"));
-        // Time for the child's watch to begin listening.
-        QTest::qWait(1500);
-        QVERIFY(set("true"));
-        QVERIFY(child.waitForFinished(20000));
-        QCOMPARE(child.readAll().trimmed(), QByteArray("animated"));
+        child.setProcessEnvironment(processDesktop(config.path()));
+        child.start(QStringLiteral(FIRST_MOTION_CALL), {call, QStringLiteral("watch")});
+        QTRY_VERIFY2_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning,
+                                  "the program's first answer", patienceMilliseconds);
+        QCOMPARE(child.readLine().trimmed(), QByteArray(animations ? "reduced" : "animated"));
+        QVERIFY(writeDesktop(config.path(), animations, 25));
+        QVERIFY2(child.waitForFinished(patienceMilliseconds), "the program reporting the switch");
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray(animations ? "animated" : "reduced"));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray said = child.readAllStandardError();
+        QVERIFY2(!said.contains("GLib"), said.constData());
     }
 };
 
