@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include "App/Support/Waiting.h"
+
 namespace hoardwell::apptest {
 
 namespace fs = std::filesystem;
@@ -29,7 +31,7 @@ fs::path DemoModel::snapshotFile() const { return supportDirectory() / "snapshot
 void DemoModel::load() {
     bool done = false;
     model_->reload([&done] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    WAIT_FOR(done, "the demo account's first read and pricing");
     QVERIFY(model_->snapshot());
     QVERIFY(model_->market());
 }

@@ -1,5 +1,7 @@
 #include "App/Support/FakePriceService.h"
 
+#include "TestSupport/Patience.h"
+
 namespace hoardwell::apptest {
 
 namespace {
@@ -38,21 +40,37 @@ FakePriceService::FakePriceService() {
     server.on("/v1/houses", [](const LocalHttpServer::Request& request) {
         return LocalHttpServer::Response{200, housesBody(queryValue(request.target, "region")), {}, 0};
     });
-    server.on("/v1/items", [this](const LocalHttpServer::Request& request) {
+    server.on("/v1/items", [this, hold = hold_](const LocalHttpServer::Request& request) {
         const int status = itemsStatus.load();
-        if (status != 200) return LocalHttpServer::Response{status, "", {}, itemsDelay.load()};
-        return LocalHttpServer::Response{200,
-                                         itemsBody(queryValue(request.target, "region"), queryValue(request.target, "set"),
-                                                   capitalisedFaction.load() ? "Horde" : queryValue(request.target, "faction"),
-                                                   priceFactor.load()),
-                                         {},
-                                         itemsDelay.load()};
+        LocalHttpServer::Response response{status, "", {}, itemsDelay.load()};
+        if (status == 200)
+            response.body = itemsBody(queryValue(request.target, "region"), queryValue(request.target, "set"),
+                                      capitalisedFaction.load() ? "Horde" : queryValue(request.target, "faction"),
+                                      priceFactor.load());
+        std::unique_lock lock(hold->mutex);
+        hold->released.wait_for(lock, testing::patience, [&] { return !hold->held; });
+        return response;
     });
     server.on("/v1/history", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{404, "", {}, 0}; });
     server.on("/forever/eu/realm/normal-horde/items.csv", [this](const LocalHttpServer::Request&) {
         if (!tsmAvailable.load()) return LocalHttpServer::Response{404, "", {}, 0};
         return LocalHttpServer::Response{200, "itemId,marketValue,minBuyout,updatedAt\n2772,2600,2400,2026-12-16T10:00:00Z\n", {}, 0};
     });
+}
+
+FakePriceService::~FakePriceService() { releaseItems(); }
+
+void FakePriceService::holdItems() {
+    std::lock_guard lock(hold_->mutex);
+    hold_->held = true;
+}
+
+void FakePriceService::releaseItems() {
+    {
+        std::lock_guard lock(hold_->mutex);
+        hold_->held = false;
+    }
+    hold_->released.notify_all();
 }
 
 int FakePriceService::itemsRequests(const std::string& set) const {

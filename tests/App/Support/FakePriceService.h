@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "TestSupport/LocalHttpServer.h"
@@ -16,11 +18,17 @@ namespace hoardwell::apptest {
 class FakePriceService {
 public:
     FakePriceService();
+    ~FakePriceService();
 
     std::string marketBaseURL() const { return server.baseURL() + "/v1"; }
     std::string tsmBaseURL() const { return server.baseURL() + "/forever"; }
     // Items requests for a set so far.
     int itemsRequests(const std::string& set) const;
+    // While held, an items answer, decided when its request comes, goes out only once the
+    // answers are released (or the patience has passed), so a refresh runs as long as a
+    // test needs.
+    void holdItems();
+    void releaseItems();
 
     testing::LocalHttpServer server;
     std::atomic<int> itemsStatus{200};
@@ -28,6 +36,15 @@ public:
     std::atomic<int> priceFactor{1};
     std::atomic<bool> tsmAvailable{false};
     std::atomic<bool> capitalisedFaction{false};  // the items document names the faction "Horde"
+
+private:
+    // Shared with the server's threads, which may still wait on it while the service goes.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = false;
+    };
+    std::shared_ptr<Hold> hold_ = std::make_shared<Hold>();
 };
 
 }  // namespace hoardwell::apptest

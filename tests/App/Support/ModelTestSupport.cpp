@@ -1,12 +1,14 @@
 #include "App/Support/ModelTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
 #include <QThreadPool>
 
 #include "App/Model/Background.h"
 #include "App/Model/SettingsStore.h"
+#include "App/Support/Waiting.h"
 #include "Platform/UUID.h"
 
 namespace hoardwell::apptest {
@@ -28,7 +30,8 @@ QSettings openSuite(const std::string& suite) {
 }
 
 void drainBackgroundWork() {
-    backgroundPool().waitForDone();
+    QVERIFY2(backgroundPool().waitForDone(testing::patienceMilliseconds),
+             qPrintable(notInTime("the model's background work to end")));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
 }
@@ -37,6 +40,18 @@ bool finishes(const std::function<void(std::function<void()>)>& operation, int t
     auto finished = std::make_shared<bool>(false);
     operation([finished] { *finished = true; });
     return QTest::qWaitFor([&] { return *finished; }, timeoutMs);
+}
+
+bool settles(const AppModel& model) {
+    const QDeadlineTimer deadline(testing::patience);
+    const auto idle = [&] { return !model.isFetchingPrices() && !model.isParsing(); };
+    for (;;) {
+        if (!QTest::qWaitFor(idle, static_cast<int>(deadline.remainingTime()))) return false;
+        if (!backgroundPool().waitForDone(static_cast<int>(deadline.remainingTime()))) return false;
+        // The results of that work and anything posted meanwhile may start a read or a refresh.
+        deliverPostedEvents();
+        if (idle() && backgroundPool().waitForDone(0)) return true;
+    }
 }
 
 ModelRig::ModelRig() { account.writeAll(); }

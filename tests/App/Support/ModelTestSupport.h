@@ -11,6 +11,7 @@
 #include "App/Support/FakePriceService.h"
 #include "App/Support/RecordingShell.h"
 #include "App/Support/SavedVariablesFixture.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 
 namespace hoardwell::apptest {
@@ -23,12 +24,19 @@ AppEnvironment isolatedEnvironment(const std::filesystem::path& base, const std:
 std::filesystem::path suiteFile(const std::string& suite);
 QSettings openSuite(const std::string& suite);
 
-// Waits until no model work is pending on the background pool and delivers its results.
+// Waits until no model work is pending on the background pool and delivers its results;
+// work still running after the patience fails the test.
 void drainBackgroundWork();
 
 // Runs an operation that reports its end through a callback and waits on the event loop
 // until it has; false when it did not end in time.
-bool finishes(const std::function<void(std::function<void()>)>& operation, int timeoutMs = 20000);
+bool finishes(const std::function<void(std::function<void()>)>& operation,
+              int timeoutMs = testing::patienceMilliseconds);
+
+// Waits until the model neither reads nor fetches prices and nothing it started or posted
+// is left to start more: a follow-up posted to the event loop counts. False when that did
+// not come within the patience.
+bool settles(const AppModel& model);
 
 // A model on its own settings suite, support folder and game root, with a recording shell,
 // the fake price service on 127.0.0.1 and a Horde account folder at `accountFolder`.
