@@ -13,6 +13,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Support/LatchReader.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "TestSupport/ChildProcess.h"
 
@@ -25,10 +26,6 @@ const std::string marketDown = "The server returned an unexpected response.";
 
 // Forget the cached price documents, so the next refresh downloads again.
 void clearPriceCache(const AppModel& model) { std::filesystem::remove_all(model.environment().supportDirectory / "Prices"); }
-
-bool waitUntilIdle(const AppModel& model) {
-    return QTest::qWaitFor([&] { return !model.isFetchingPrices() && !model.isParsing(); }, 20000);
-}
 
 std::vector<std::string> characterNames(const AppModel& model) {
     std::vector<std::string> names;
@@ -63,7 +60,7 @@ private slots:
         connect(&model, &AppModel::isFetchingPricesChanged, this,
                 [&] { timeline.push_back(model.isFetchingPrices() ? "fetching" : "fetched"); });
 
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         // The read's own refresh ends before the read counts as over.
         QCOMPARE(timeline, (std::vector<std::string>{"parsing", "fetching", "fetched", "parsed"}));
         QVERIFY(model.snapshot());
@@ -84,7 +81,9 @@ private slots:
         drainBackgroundWork();
         testing::ChildProcess tool(std::filesystem::path(HOARDWELL_BUILD_BUNDLE) / "Contents/Helpers/hoardwell",
                                    {"item", "2772"});
-        QCOMPARE(tool.wait(), std::optional<int>(0));
+        const std::optional<int> status = tool.wait(testing::patience);
+        QVERIFY2(status, qPrintable(notInTime("the command-line tool's end")));
+        QVERIFY2(*status == 0, tool.error().c_str());
         const auto answer = nlohmann::json::parse(tool.output());
         QCOMPARE(answer.dump().find("\"decision\":\"vendor\"") != std::string::npos, true);
     }
@@ -95,7 +94,7 @@ private slots:
         model.choose(rig.accountFolder);
 
         rig.service.itemsStatus = 500;
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         QVERIFY(model.snapshot());  // valued with the player's own figures
         QVERIFY(!model.market());
         QVERIFY(!model.tradeSkillMaster());
@@ -104,7 +103,8 @@ private slots:
 
         rig.service.itemsStatus = 200;
         rig.service.tsmAvailable = true;
-        QVERIFY(finishes([&](auto done) { model.refreshPrices(done); }));
+        QVERIFY2(finishes([&](auto done) { model.refreshPrices(done); }),
+                 qPrintable(notInTime("the end of the price refresh")));
         QVERIFY(!model.priceError());
         QVERIFY(model.market());
         QVERIFY(model.tradeSkillMaster());
@@ -115,7 +115,8 @@ private slots:
         clearPriceCache(model);
         rig.service.itemsStatus = 500;
         QSignalSpy marketSignals(&model, &AppModel::marketChanged);
-        QVERIFY(finishes([&](auto done) { model.refreshPrices(done); }));
+        QVERIFY2(finishes([&](auto done) { model.refreshPrices(done); }),
+                 qPrintable(notInTime("the end of the price refresh")));
         QCOMPARE(model.priceError(),
                  std::optional<std::string>("Umbral Market is unavailable, so trends and history are missing."));
         QVERIFY(model.market() == earlierMarket);
@@ -126,7 +127,8 @@ private slots:
         // The TradeSkillMaster result replaces the earlier one even when it is nothing.
         clearPriceCache(model);
         rig.service.tsmAvailable = false;
-        QVERIFY(finishes([&](auto done) { model.refreshPrices(done); }));
+        QVERIFY2(finishes([&](auto done) { model.refreshPrices(done); }),
+                 qPrintable(notInTime("the end of the price refresh")));
         QVERIFY(!model.tradeSkillMaster());
         QCOMPARE(model.priceError(),
                  std::optional<std::string>("Market prices are unavailable (" + marketDown + "). Values use your own scans."));
@@ -136,7 +138,7 @@ private slots:
         ModelRig rig;
         AppModel& model = rig.make();
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         const int before = rig.service.itemsRequests("eu-tn");
 
         clearPriceCache(model);
@@ -148,9 +150,8 @@ private slots:
         model.refreshPrices([&] { second = true; });
         QVERIFY(second);  // returned at once
         model.setPinnedSet(std::string("eu-sm"));
-        QVERIFY(QTest::qWaitFor([&] { return first; }, 20000));
-        QVERIFY(waitUntilIdle(model));
-        QTest::qWait(100);
+        WAIT_FOR(first, "the end of the slow refresh");
+        QVERIFY2(settles(model), qPrintable(notInTime("the model to settle")));
         QCOMPARE(rig.service.itemsRequests("eu-tn"), before + 1);
         // The pin's own refresh is dropped too, but the running one then runs once more under it.
         QCOMPARE(rig.service.itemsRequests("eu-sm"), 1);
@@ -160,14 +161,14 @@ private slots:
         ModelRig rig;
         AppModel& model = rig.make();
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         const auto detected = model.rememberedChoice();
         QVERIFY(detected);
         const QVariant storedBefore = openSuite(rig.suite()).value("detectedHouse");
 
         model.setPinnedSet(std::string("eu-sm"));
-        QVERIFY(QTest::qWaitFor([&] { return model.market() && model.market()->choice.set == "eu-sm"; }, 20000));
-        QVERIFY(waitUntilIdle(model));
+        WAIT_FOR(model.market() && model.market()->choice.set == "eu-sm", "the pinned set's market");
+        QVERIFY2(settles(model), qPrintable(notInTime("the model to settle")));
         QVERIFY(model.market()->choice.method.kind() == HouseDetector::Method::Kind::manual);
         QVERIFY(model.rememberedChoice() == detected);
         QCOMPARE(openSuite(rig.suite()).value("detectedHouse"), storedBefore);
@@ -188,14 +189,14 @@ private slots:
         latch.hold(rig.accountFolder);
         bool staleDone = false;
         model.reload([&] { staleDone = true; });
-        QVERIFY(QTest::qWaitFor([&] { return latch.started(rig.accountFolder) == 1; }, 5000));
+        WAIT_FOR(latch.started(rig.accountFolder) == 1, "the held read to begin");
 
         model.choose(other.folder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         QCOMPARE(characterNames(model), std::vector<std::string>{"Mirel"});
 
         latch.release(rig.accountFolder);
-        QVERIFY(QTest::qWaitFor([&] { return staleDone; }, 5000));
+        WAIT_FOR(staleDone, "the end of the released read");
         QCOMPARE(characterNames(model), std::vector<std::string>{"Mirel"});
         QCOMPARE(model.snapshot()->characters.size(), size_t(1));
         QCOMPARE(model.snapshot()->characters.front().name, std::string("Mirel"));
@@ -205,14 +206,14 @@ private slots:
         ModelRig rig;
         AppModel& model = rig.make();
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
 
         clearPriceCache(model);
         rig.service.itemsDelay = 0.8;
         model.refreshPrices();
         model.setRegion("us");
-        QVERIFY(QTest::qWaitFor([&] { return rig.service.itemsRequests("us-a") == 1; }, 20000));
-        QVERIFY(waitUntilIdle(model));
+        WAIT_FOR(rig.service.itemsRequests("us-a") == 1, "the refresh under the new region");
+        QVERIFY2(settles(model), qPrintable(notInTime("the model to settle")));
         QCOMPARE(model.market()->choice.set, std::string("us-a"));
         QCOMPARE(model.rememberedChoice()->set, std::string("us-a"));
 
@@ -221,8 +222,8 @@ private slots:
         QSignalSpy fetching(&model, &AppModel::isFetchingPricesChanged);
         model.refreshPrices();
         model.redetect();
-        QVERIFY(QTest::qWaitFor([&] { return fetching.count() == 4; }, 20000));  // on, off, on, off
-        QVERIFY(waitUntilIdle(model));
+        WAIT_FOR(fetching.count() == 4, "the refresh to run once more");  // on, off, on, off
+        QVERIFY2(settles(model), qPrintable(notInTime("the model to settle")));
         QVERIFY(model.market());
         QVERIFY(model.rememberedChoice());
     }
@@ -233,7 +234,7 @@ private slots:
         AppModel& model = rig.make();
         model.choose(rig.accountFolder);
         QVERIFY(!model.nextPriceFetch());
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         QCOMPARE(model.market()->snapshot.faction, std::string("Horde"));
 
         const auto cached = model.environment().supportDirectory / "Prices" / "items-eu-eu-tn-horde.json";
@@ -272,7 +273,7 @@ private slots:
             if (stored.isValid()) openSuite(*environment.defaultsSuite).setValue("faction", stored);
         });
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         QCOMPARE(QString::fromUtf8(rawValue(model.faction()).data()), expected);
         QCOMPARE(!rig.shell->dockIcons.empty(), adopted);
         if (adopted) QCOMPARE(openSuite(rig.suite()).value("faction").toString(), QString("alliance"));
@@ -287,7 +288,7 @@ private slots:
         });
         model.choose(rig.accountFolder);
         const Date before = Date::now();
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         QVERIFY(model.snapshot()->generatedAt == fixed);
         QVERIFY(model.account()->readAt == fixed);
         QVERIFY(*model.lastParsed() >= before && *model.lastParsed() <= Date::now());
@@ -297,7 +298,7 @@ private slots:
         ModelRig rig;
         AppModel& model = rig.make([](AppEnvironment& environment, AppServices&) { environment.allowsNetwork = false; });
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         drainBackgroundWork();
         const auto account = model.account();
         const auto snapshot = model.snapshot();
@@ -306,7 +307,7 @@ private slots:
 
         const std::string text = rig.account.syndicatorText();
         writeFileAtomically(rig.accountFolder / "Syndicator.lua", text.substr(0, text.size() / 2));
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         drainBackgroundWork();
         QVERIFY(model.parseError());
         QVERIFY(model.parseError()->find("Syndicator.lua") != std::string::npos);
@@ -315,7 +316,7 @@ private slots:
         QCOMPARE(readFile(file), written);
 
         rig.account.writeSyndicator();
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         QVERIFY(!model.parseError());
     }
 
@@ -327,7 +328,7 @@ private slots:
             environment.allowsNetwork = false;
             environment.folderOverride = missing;
         });
-        QVERIFY(finishes([&](auto done) { model.start(done); }));
+        QVERIFY2(finishes([&](auto done) { model.start(done); }), qPrintable(notInTime("the end of the start")));
         QCOMPARE(model.parseError(),
                  std::optional<std::string>("Syndicator.lua was not found in " + missing.string() +
                                             ". Install the Syndicator addon, log in on each character and type /reload."));
@@ -337,7 +338,7 @@ private slots:
         // The game makes the folder and saves into it: the watcher notices and the model reads.
         SavedVariablesFixture made = hordeAccount(missing);
         made.writeSyndicator();
-        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() != nullptr; }, 10000));
+        WAIT_FOR(model.snapshot() != nullptr, "the read of the folder made later");
         QVERIFY(!model.parseError());
     }
 
@@ -346,21 +347,21 @@ private slots:
         AppModel& model = rig.make();
         SavedVariablesFixture candidate = hordeAccount(SavedVariablesFixture::inGameRoot(model.environment().wowRoot));
         candidate.writeAll();
-        QVERIFY(finishes([&](auto done) { model.start(done); }));
+        QVERIFY2(finishes([&](auto done) { model.start(done); }), qPrintable(notInTime("the end of the start")));
         QVERIFY(model.folder() == std::optional<std::filesystem::path>(candidate.folder));
         QCOMPARE(openSuite(rig.suite()).value("savedVariablesFolder").toString(),
                  QString::fromStdString(candidate.folder.string()));
         QVERIFY(model.snapshot());
         QVERIFY(model.market());
         // A second start runs again and replaces the price loop.
-        QVERIFY(finishes([&](auto done) { model.start(done); }));
+        QVERIFY2(finishes([&](auto done) { model.start(done); }), qPrintable(notInTime("the end of the start")));
         QVERIFY(model.snapshot());
     }
 
     void startWithoutAnyFolderDoesNothing() {
         ModelRig rig;
         AppModel& model = rig.make();
-        QVERIFY(finishes([&](auto done) { model.start(done); }));
+        QVERIFY2(finishes([&](auto done) { model.start(done); }), qPrintable(notInTime("the end of the start")));
         QVERIFY(!model.folder());
         QVERIFY(!model.snapshot());
         QVERIFY(!model.isParsing());
@@ -377,8 +378,8 @@ private slots:
         rig.shell->answer = rig.accountFolder;
         model.chooseFolderWithPanel();
         QVERIFY(model.folder() == std::optional<std::filesystem::path>(rig.accountFolder));
-        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() != nullptr; }, 10000));
-        QVERIFY(waitUntilIdle(model));
+        WAIT_FOR(model.snapshot() != nullptr, "the read of the chosen folder");
+        QVERIFY2(settles(model), qPrintable(notInTime("the model to settle")));
 
         rig.shell->answer.reset();
         model.chooseFolderWithPanel();
@@ -393,7 +394,7 @@ private slots:
             environment.fixedNow = dateFromCivilUTC({2026, 12, 1, 12, 0, 0});  // every snapshot has the same date
         });
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the read")));
         const std::string key = itemWithID(*model.snapshot(), 2772)->key;
         for (int round = 0; round < 30; ++round)
             model.setOverride(round % 2 ? Decision::keep : Decision::vendor, key);

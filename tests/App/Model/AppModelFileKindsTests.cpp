@@ -11,6 +11,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Model/Background.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "Platform/Files.h"
 
@@ -84,7 +85,7 @@ private slots:
         });
         rig.account.writeAll();
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the first read")));
         drainBackgroundWork();
         const auto account = model.account();
         const auto snapshot = model.snapshot();
@@ -94,10 +95,12 @@ private slots:
 
         const auto special = rig.accountFolder / name.toStdString();
         place(special, static_cast<Kind>(kind));
-        const bool failedInTime = finishes([&](auto done) { model.reload(done); }, 1000);
-        if (!failedInTime) unblockFIFO(special);
-        QVERIFY(failedInTime);
-        QVERIFY(backgroundPool().waitForDone(1000));
+        // A read blocked on the file never ends, so the patience tells it from one that fails.
+        const bool failed = finishes([&](auto done) { model.reload(done); });
+        if (!failed) unblockFIFO(special);
+        QVERIFY2(failed, qPrintable(notInTime("the end of the read of the special file")));
+        QVERIFY2(backgroundPool().waitForDone(testing::patienceMilliseconds),
+                 qPrintable(notInTime("the background threads to end")));
         QCOMPARE(model.parseError(), std::optional<std::string>(name.toStdString() + " could not be read: " +
                                                                 reason.toStdString()));
         QVERIFY(model.account() == account);
@@ -106,7 +109,8 @@ private slots:
 
         std::filesystem::remove_all(special);
         rig.account.writeAll();
-        QVERIFY(finishes([&](auto done) { model.reload(done); }, 5000));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }),
+                 qPrintable(notInTime("the end of the read of the good file")));
         QVERIFY(!model.parseError());
         QVERIFY(model.account() != account);
     }

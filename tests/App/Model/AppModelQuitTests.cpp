@@ -10,6 +10,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Model/Background.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "Platform/Files.h"
 
@@ -40,7 +41,7 @@ public:
 
     bool waitUntilStarted() {
         std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(20), [&] { return state_->started; });
+        return state_->changed.wait_for(lock, testing::patience, [&] { return state_->started; });
     }
 
     void release() {
@@ -94,17 +95,22 @@ private slots:
         });
         model.choose(rig.accountFolder);
         model.reload();
-        QVERIFY(held.waitUntilStarted());
+        QVERIFY2(held.waitUntilStarted(), qPrintable(notInTime("the read to begin")));
 
+        const std::string what =
+            std::string("the long read's end after ") + (quitSignal ? "the quit" : "the model went");
+        const auto begun = std::chrono::steady_clock::now();
         if (quitSignal)
             QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
         else
             rig.model.reset();
         held.release();
-        const auto begun = std::chrono::steady_clock::now();
-        const bool ended = backgroundPool().waitForDone(1000);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-        QVERIFY2(ended, qPrintable(QStringLiteral("the read still runs %1 s after the end").arg(seconds)));
+        QVERIFY2(backgroundPool().waitForDone(testing::patienceMilliseconds),
+                 qPrintable(notInTime(what.c_str())));
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+        const auto broken = testing::promiseBroken(what, took, std::chrono::seconds(1));
+        QVERIFY2(!broken, broken ? broken->c_str() : "");
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/Valuation/SnapshotStore.h"
 
@@ -18,14 +19,6 @@ using namespace hoardwell::apptest;
 namespace {
 
 const std::string marketDown = "The server returned an unexpected response.";
-
-bool waitUntilIdle(const AppModel& model) {
-    for (int settled = 0; settled < 2; ++settled) {
-        if (!QTest::qWaitFor([&] { return !model.isFetchingPrices() && !model.isParsing(); }, 20000)) return false;
-        QTest::qWait(150);  // a follow-up posted to the event loop starts here
-    }
-    return !model.isFetchingPrices() && !model.isParsing();
-}
 
 struct House {
     std::string set{};
@@ -132,15 +125,15 @@ private slots:
                 .setValue("detectedHouse", QByteArray::fromStdString(silvermoon.jsonData()));
         });
         model.choose(rig.accountFolder);
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the first read")));
         const std::optional<House> before = houseOf(model.market()->choice);
         QVERIFY(before == (choice == "redetect" ? House{"eu-sm", 3} : House{"eu-tn", 1}));
 
         std::filesystem::remove_all(model.environment().supportDirectory / "Prices");
-        rig.service.itemsDelay = 0.8;
+        rig.service.holdItems();
         const int asked = rig.service.itemsRequests(before->set);
         model.refreshPrices();
-        QVERIFY(QTest::qWaitFor([&] { return rig.service.itemsRequests(before->set) == asked + 1; }, 5000));
+        WAIT_FOR(rig.service.itemsRequests(before->set) == asked + 1, "the refresh's items request");
         QVERIFY(model.isFetchingPrices());
 
         std::vector<std::optional<House>> applied;
@@ -157,9 +150,11 @@ private slots:
         } else {
             model.setPinnedSet(std::string("eu-sm"));
         }
-        rig.service.itemsDelay = 0;
-        QVERIFY(waitUntilIdle(model));
-        drainBackgroundWork();
+        // What the choice starts runs while the refresh begun before it is still held.
+        deliverPostedEvents();
+        WAIT_FOR(!model.isParsing(), "the end of the read the choice began");
+        rig.service.releaseItems();
+        QVERIFY2(settles(model), qPrintable(notInTime("the model to settle")));
 
         // The refresh begun before the choice applied nothing, not even for a moment.
         for (const auto& house : applied)
@@ -204,17 +199,17 @@ private slots:
         model.choose(rig.accountFolder);
         bool olderDone = false;
         model.reload([&] { olderDone = true; });
-        QVERIFY(QTest::qWaitFor([&] { return slow.firstHasRead(); }, 5000));
+        WAIT_FOR(slow.firstHasRead(), "the first read to take its bytes");
 
         // The game saves again; the read of the newer file finishes first.
         rig.account.characters.push_back({"Velra", "Twisting Nether", "Horde", 99, {{2589, 2, 1, "Linen Cloth"}}});
         rig.account.writeSyndicator();
-        QVERIFY(finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the newer read")));
         QCOMPARE(model.account()->characters.size(), size_t(2));
 
         QSignalSpy snapshots(&model, &AppModel::snapshotChanged);
         slow.release();
-        QVERIFY(QTest::qWaitFor([&] { return olderDone; }, 5000));
+        WAIT_FOR(olderDone, "the end of the older read");
         drainBackgroundWork();
         QCOMPARE(snapshots.count(), 0);
         QCOMPARE(model.account()->characters.size(), size_t(2));

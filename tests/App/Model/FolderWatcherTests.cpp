@@ -4,9 +4,11 @@
 #include <QSaveFile>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "App/Model/FolderWatcher.h"
+#include "App/Support/Waiting.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -15,11 +17,39 @@ using hoardwell::testing::TemporaryFolder;
 namespace {
 
 using Names = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
 
+const std::string markerPrefix = ".marker-";
+
+void writeInPlace(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The batches a watcher delivers and when, but for the markers a test writes to learn that
+// the watcher has delivered everything before them: events come in the order they happened.
 struct Recorder {
     std::shared_ptr<std::vector<Names>> batches = std::make_shared<std::vector<Names>>();
+    std::shared_ptr<std::vector<Clock::time_point>> deliveries = std::make_shared<std::vector<Clock::time_point>>();
+    std::shared_ptr<Names> markersSeen = std::make_shared<Names>();
+    int markersWritten = 0;
+
     FolderWatcher::Handler handler() {
-        return [batches = batches](const Names& names) { batches->push_back(names); };
+        return [batches = batches, deliveries = deliveries, markersSeen = markersSeen](const Names& names) {
+            Names batch;
+            for (const auto& name : names)
+                (name.starts_with(markerPrefix) ? *markersSeen : batch).push_back(name);
+            if (batch.empty()) return;
+            batches->push_back(batch);
+            deliveries->push_back(Clock::now());
+        };
+    }
+    // Writes a marker after the changes made so far; marked() tells when it has come.
+    void mark(const std::filesystem::path& folder) {
+        writeInPlace(folder / (markerPrefix + std::to_string(++markersWritten)), "");
+    }
+    bool marked() const {
+        return std::count(markersSeen->begin(), markersSeen->end(), markerPrefix + std::to_string(markersWritten)) > 0;
     }
     // All names delivered, a name repeated across neighbouring batches counted once.
     Names names() const {
@@ -36,11 +66,6 @@ struct Recorder {
     }
 };
 
-void writeInPlace(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 void saveAtomically(const std::filesystem::path& file, const std::string& text) {
     QSaveFile save(QString::fromStdString(file.string()));
     QVERIFY(save.open(QIODevice::WriteOnly));
@@ -56,8 +81,8 @@ bool inOrder(const Names& names, const Names& expected) {
     return next == expected.size();
 }
 
-// Waits until the watcher has been quiet for a while.
-void settle() { QTest::qWait(900); }
+// A short look for deliveries that must not come: a busy machine only shortens what it sees.
+void lookForStrays() { QTest::qWait(900); }
 
 }  // namespace
 
@@ -117,7 +142,8 @@ private slots:
                 out.flush();
             }
         }
-        settle();
+        recorder.mark(folder.path);
+        WAIT_FOR(recorder.marked(), "the marker written after the changes");
 
         Names wanted;
         for (const QString& name : expected) wanted.push_back(name.toStdString());
@@ -159,7 +185,8 @@ private slots:
                 }
             }
         }
-        settle();
+        recorder.mark(folder.path);
+        WAIT_FOR(recorder.marked(), "the marker written after the saves");
         QCOMPARE(recorder.batches->size(), size_t(1));
         const Names& batch = recorder.batches->front();
         QCOMPARE(static_cast<int>(std::count(batch.begin(), batch.end(), std::string("Syndicator.lua"))), saves);
@@ -169,14 +196,21 @@ private slots:
         TemporaryFolder folder;
         Recorder recorder;
         FolderWatcher watcher(folder.path, recorder.handler());
+        const auto firstWrite = Clock::now();
         for (int n = 0; n < 20; ++n) {
             writeInPlace(folder.path / ("File" + std::to_string(n) + ".lua"), "x");
             QTest::qWait(50);
         }
-        settle();
-        // About a second of writes: the first at once, then at most one batch per half second.
+        recorder.mark(folder.path);
+        WAIT_FOR(recorder.marked(), "the marker written after the writes");
+        // About a second of writes: the first at once, then at most one batch per half second
+        // (less the millisecond its timer rounds away), so a busy machine that draws the writes
+        // out allows more.
         QVERIFY(recorder.batches->size() >= 2);
-        QVERIFY(recorder.batches->size() <= 4);
+        const auto allowed = 1 + (recorder.deliveries->back() - firstWrite) /
+                                     (FolderWatcher::batchInterval - std::chrono::milliseconds(1));
+        QVERIFY2(recorder.batches->size() <= static_cast<size_t>(allowed),
+                 qPrintable(QStringLiteral("%1 batches, at most %2 allowed").arg(recorder.batches->size()).arg(allowed)));
         QCOMPARE(recorder.names().size(), size_t(20));
         QCOMPARE(recorder.batches->front().front(), std::string("File0.lua"));
     }
@@ -186,15 +220,16 @@ private slots:
         Recorder recorder;
         writeInPlace(folder.path / "Syndicator.lua", "before");
         auto watcher = std::make_unique<FolderWatcher>(folder.path, recorder.handler());
-        settle();
+        recorder.mark(folder.path);
+        WAIT_FOR(recorder.marked(), "the marker written after the watcher began");
         QVERIFY(recorder.batches->empty());
 
         writeInPlace(folder.path / "Syndicator.lua", "during");
-        QVERIFY(QTest::qWaitFor([&] { return !recorder.batches->empty(); }, 2000));
+        WAIT_FOR(!recorder.batches->empty(), "the change made while watching");
         writeInPlace(folder.path / "Auctionator.lua", "pending");  // inside the half second, then gone
         watcher.reset();
         writeInPlace(folder.path / "Syndicator.lua", "after");
-        settle();
+        lookForStrays();
         QCOMPARE(recorder.names(), Names{"Syndicator.lua"});
     }
 
@@ -205,16 +240,14 @@ private slots:
         Recorder recorder;
         FolderWatcher watcher(folder, recorder.handler());
         std::filesystem::remove_all(folder);
-        settle();
-        recorder.batches->clear();
 
         std::filesystem::create_directories(folder);
         writeInPlace(folder / "Syndicator.lua", "again");
-        settle();
-        QVERIFY(inOrder(recorder.names(), Names{"Syndicator.lua"}));
+        WAIT_FOR(inOrder(recorder.names(), Names{"Syndicator.lua"}), "the save in the folder made anew");
         recorder.batches->clear();
         writeInPlace(folder / "Syndicator.lua", "once more");
-        settle();
+        recorder.mark(folder);
+        WAIT_FOR(recorder.marked(), "the marker written after the save");
         QCOMPARE(recorder.names(), Names{"Syndicator.lua"});
     }
 
@@ -222,7 +255,7 @@ private slots:
         Recorder recorder;
         FolderWatcher watcher("/nonexistent-root-folder/WTF/SavedVariables", recorder.handler());
         QVERIFY(!watcher.isRunning());
-        settle();
+        lookForStrays();
         QVERIFY(recorder.batches->empty());
     }
 };

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "App/Model/PriceLoop.h"
+#include "App/Support/Waiting.h"
 
 using namespace hoardwell;
 
@@ -16,7 +17,7 @@ private slots:
         int refreshes = 0;
         new PriceLoop(0.05, [&](std::function<void()> done) { ++refreshes, done(); }, &owner);
         QCOMPARE(refreshes, 0);  // the loop waits first
-        QVERIFY(QTest::qWaitFor([&] { return refreshes >= 3; }, 5000));
+        WAIT_FOR(refreshes >= 3, "three refreshes");
     }
 
     void cancelledWhileWaitingRefreshesOnceMoreAndEnds() {
@@ -25,7 +26,7 @@ private slots:
         QPointer<PriceLoop> loop = new PriceLoop(900, [&](std::function<void()> done) { ++refreshes, done(); }, &owner);
         loop->cancel();
         QCOMPARE(refreshes, 1);
-        QVERIFY(QTest::qWaitFor([&] { return loop.isNull(); }, 2000));
+        WAIT_FOR(loop.isNull(), "the cancelled loop to end");
         QCOMPARE(refreshes, 1);
     }
 
@@ -35,11 +36,11 @@ private slots:
         std::function<void()> pending;
         QPointer<PriceLoop> loop = new PriceLoop(
             0.01, [&](std::function<void()> done) { ++refreshes, pending = std::move(done); }, &owner);
-        QVERIFY(QTest::qWaitFor([&] { return refreshes == 1; }, 2000));
+        WAIT_FOR(refreshes == 1, "the first refresh");
         loop->cancel();
         pending();
-        QVERIFY(QTest::qWaitFor([&] { return loop.isNull(); }, 2000));
-        QTest::qWait(50);
+        WAIT_FOR(loop.isNull(), "the cancelled loop to end");
+        QTest::qWait(50);  // a short look for a refresh that should not come
         QCOMPARE(refreshes, 1);
     }
 };
