@@ -7,6 +7,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "App/Views/Inspector/ItemInspector.h"
 #include "App/Views/Items/ItemsTableModel.h"
 #include "App/Views/Items/ItemsView.h"
@@ -39,14 +40,15 @@ private slots:
         rig.account.writeSyndicator();
         AppModel& model = rig.make([](AppEnvironment& environment, AppServices&) { environment.allowsNetwork = false; });
         model.choose(rig.accountFolder);
-        QVERIFY(apptest::finishes([&](auto done) { model.reload(done); }));
+        QVERIFY2(apptest::finishes([&](auto done) { model.reload(done); }),
+                 qPrintable(apptest::notInTime("the end of the read")));
         QVERIFY(model.snapshot());
 
         ItemsView view(model);
         view.resize(1200, 500);
         view.setItems(model.snapshot(), std::nullopt);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY2(apptest::exposed(&view), qPrintable(apptest::notInTime("the items view to be exposed")));
         QStringList all = shownNames(view);
         all.sort();
         QCOMPARE(all, (QStringList{"Iron Ore", "Linen Cloth", "Tempered Potion (Tier 1)", "Tempered Potion (Tier 2)",

@@ -11,6 +11,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "App/Views/Items/ContentUnavailableView.h"
 #include "Platform/UUID.h"
 #include "App/Views/Items/ItemsTableModel.h"
@@ -89,7 +90,7 @@ private slots:
         view_->resize(1400, 500);
         view_->setItems(fixture::snapshot(), std::nullopt);
         view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        QVERIFY2(apptest::exposed(view_.get()), qPrintable(apptest::notInTime("the items view to be exposed")));
     }
     void cleanup() {
         view_.reset();

@@ -8,6 +8,7 @@
 
 #include "App/Support/DemoModel.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Main/MainWindow.h"
 #include "App/Views/Overview/OverviewView.h"
@@ -77,9 +78,9 @@ private slots:
         new ThemeScope(&view, model);
         view.resize(paneWidth, 560);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY2(exposed(&view), qPrintable(notInTime("the overview to be exposed")));
         view.setSnapshot(std::make_shared<const InventorySnapshot>(snapshotWorth(gold)));
-        QTest::qWait(50);
+        deliverPostedEvents();
 
         // Every tile, card and row lies inside the scrolled content, and all of that content
         // can be scrolled into view.
@@ -161,9 +162,9 @@ private slots:
         new ThemeScope(&window, demo.model());
         window.resizeContent(contentSize);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(exposed(&window), qPrintable(notInTime("the main window to be exposed")));
         window.setSelectedItem(demo.model().snapshot()->items.front().id);
-        QTest::qWait(100);
+        deliverPostedEvents();
 
         auto* view = window.findChild<OverviewView*>();
         QVERIFY(view && view->isVisible());

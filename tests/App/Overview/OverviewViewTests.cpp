@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Shared/WebLink.h"
 #include "App/Views/Overview/OverviewTexts.h"
@@ -39,7 +40,7 @@ struct OverviewRig {
         new ThemeScope(view.get(), *model);
         view->resize(1000, 800);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY2(exposed(view.get()), qPrintable(notInTime("the overview to be exposed")));
     }
 
     void show(InventorySnapshot snapshot) {

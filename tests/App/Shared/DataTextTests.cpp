@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Inspector/ItemInspector.h"
 #include "App/Views/Main/ReadErrorView.h"
@@ -134,7 +135,7 @@ private slots:
         const std::vector<Place> places = scene(model, host);
         host.resize(900, 900);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY2(exposed(&host), qPrintable(notInTime("the host window to be exposed")));
 
         for (const Place& place : places) QCOMPARE(place.shown(host), place.expected);
 

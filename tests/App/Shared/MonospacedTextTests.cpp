@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "App/Views/Main/WelcomeView.h"
 #include "App/Views/Settings/SettingsWindow.h"
 #include "App/Views/Shared/MonospacedFont.h"
@@ -30,7 +31,7 @@ private slots:
         settings_ = std::make_unique<SettingsWindow>(*model_);
         welcome_->show();
         settings_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(settings_.get()));
+        QVERIFY2(exposed(settings_.get()), qPrintable(notInTime("the Settings window to be exposed")));
     }
 
     void cleanupTestCase() {

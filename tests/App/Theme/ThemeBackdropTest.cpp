@@ -6,6 +6,7 @@
 
 #include "App/Theme/BackdropPictures.h"
 #include "App/Theme/ThemeBackdrop.h"
+#include "App/Support/Waiting.h"
 
 using namespace hoardwell;
 
@@ -53,7 +54,7 @@ QImage grabBackdrop(const Theme& theme, QSize size, bool dimmed, bool shown = fa
     root.resize(size);
     if (shown) {
         root.show();
-        if (!QTest::qWaitForWindowExposed(&root)) return {};
+        if (!apptest::exposed(&root)) return {};
     }
     return backdrop->grab().toImage();
 }
@@ -84,6 +85,7 @@ private slots:
         QFETCH(bool, shown);
         const Theme& theme = alliance ? Theme::alliance() : Theme::horde();
         const QImage image = grabBackdrop(theme, size, false, shown);
+        QVERIFY2(!image.isNull(), qPrintable(apptest::notInTime("the backdrop's window to be exposed")));
         QCOMPARE(image.size(), size);
         const QColor bottom = pictureBottom(theme);
         QVERIFY(!near(bottom, theme.canvas.color(), 10));

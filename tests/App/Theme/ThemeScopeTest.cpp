@@ -10,6 +10,7 @@
 #include "App/Model/AppModel.h"
 #include "App/Theme/ThemeBackdrop.h"
 #include "App/Theme/ThemeScope.h"
+#include "App/Support/Waiting.h"
 
 using namespace hoardwell;
 
@@ -125,14 +126,14 @@ private slots:
         backdrop->resize(root.size());
         ThemeScope scope(&root, *model_);
         root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QVERIFY2(apptest::exposed(&root), qPrintable(apptest::notInTime("the window to be exposed")));
         const auto onScreen = [&root] {
             QCoreApplication::processEvents();
             return root.screen()->grabWindow(root.winId()).toImage().pixelColor(300, 10);
         };
         QCOMPARE(onScreen(), QColor(0xf3, 0xea, 0xdc));
         model_->setFaction(Faction::alliance);
-        QTRY_COMPARE(onScreen(), QColor(0xee, 0xf2, 0xf9));
+        WAIT_FOR(onScreen() == QColor(0xee, 0xf2, 0xf9), "the window repainted in the Alliance colours");
     }
 };
 
