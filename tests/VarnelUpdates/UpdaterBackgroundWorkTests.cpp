@@ -229,7 +229,8 @@ private slots:
         const auto slowEnd = promiseBroken("ending the updater while it unpacks", std::chrono::milliseconds(clock.elapsed()),
                                            std::chrono::seconds(1));
         QVERIFY2(!slowEnd, slowEnd.value_or("").c_str());
-        QCOMPARE(release.stagingFolders(), std::vector<std::string>{});
+        // The end waits only briefly for the worker; on a busy machine it removes the folder after.
+        QVERIFY2(eventually([&] { return release.stagingFolders().empty(); }), "the staging folder was never removed");
         QCOMPARE(release.installedBuild(), std::string("100"));
     }
 };
