@@ -4,13 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "InventoryCore/Market/MarketDecodingError.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Numbers.h"
 #include "Platform/UnicodeCase.h"
@@ -33,17 +31,12 @@ struct BlockHeader {
     size_t rowsStart = 0;
 };
 
-// A block names a dozen fields and a file holds a few blocks per realm; these budgets keep
-// the names and block headers of any file within a few MiB, refused beyond.
+// A block names a dozen fields. A line naming more is no block the reader takes, which keeps
+// the one header held at a time, and the row buffers sized by it, small.
 constexpr size_t maxFields = 1'000;
-constexpr size_t maxBlocks = 100'000;
 
-[[noreturn]] void tooMany(size_t limit, const char* what) {
-    throw MarketDecodingError("TradeSkillMaster AppData.lua with more than " + integerText(static_cast<int64_t>(limit)) +
-                              " " + what);
-}
-
-std::vector<std::string> fieldNames(std::string_view line, size_t start) {
+// Nothing past `maxFields` names.
+std::optional<std::vector<std::string>> fieldNames(std::string_view line, size_t start) {
     size_t end = line.find('}', start);
     std::string_view list = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     std::vector<std::string> names;
@@ -52,7 +45,7 @@ std::vector<std::string> fieldNames(std::string_view line, size_t start) {
         std::string_view piece = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (piece.empty()) continue;
-        if (names.size() == maxFields) tooMany(maxFields, "fields");
+        if (names.size() == maxFields) return std::nullopt;
         while (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
         while (!piece.empty() && piece.back() == '"') piece.remove_suffix(1);
         names.emplace_back(piece);
@@ -80,6 +73,8 @@ std::optional<BlockHeader> blockHeader(std::string_view line) {
     if (time == std::string_view::npos || fields == std::string_view::npos || data == std::string_view::npos)
         return std::nullopt;
 
+    auto names = fieldNames(line, fields + fieldsMarker.size());
+    if (!names) return std::nullopt;
     BlockHeader header;
     header.tag = line.substr(tagStart, tagEnd - tagStart);
     header.key = line.substr(keyStart, keyEnd - keyStart);
@@ -88,7 +83,7 @@ std::optional<BlockHeader> blockHeader(std::string_view line) {
     while (digitsEnd < line.size() && line[digitsEnd] >= '0' && line[digitsEnd] <= '9') ++digitsEnd;
     auto seconds = parseInt64(line.substr(digitsStart, digitsEnd - digitsStart));
     header.time = Date::fromSeconds(seconds ? static_cast<double>(*seconds) : 0);
-    header.fields = fieldNames(line, fields + fieldsMarker.size());
+    header.fields = std::move(*names);
     header.rowsStart = data + dataMarker.size();
     return header;
 }
@@ -361,15 +356,39 @@ private:
     FieldPosition third_;
 };
 
+// Calls `visit(line, header)` for each line that is a data call the reader takes.
 template <typename Visit>
-void forEachNonEmptyLine(std::string_view text, Visit visit) {
+void forEachBlock(std::string_view text, Visit visit) {
+    size_t lines = 0;
     while (!text.empty()) {
+        if ((++lines & 0xFFF) == 0) throwIfCancelled();
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty()) visit(line);
+        if (!line.empty()) {
+            if (auto header = blockHeader(line)) visit(line, *header);
+        }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
+}
+
+// `realm` in lower case when a realm block has that key; without one, the only realm key
+// ending in "-<faction>"; nothing otherwise.
+std::optional<std::string> chosenRealmKey(std::string_view text, const std::optional<std::string>& realm,
+                                          std::string_view faction) {
+    const std::string wanted = realm ? lowercased(*realm) : std::string();
+    const std::string suffix = "-" + lowercased(faction);
+    std::optional<std::string> found;
+    bool several = false;
+    forEachBlock(text, [&](std::string_view, const BlockHeader& header) {
+        if (!header.tag.starts_with(realmTagPrefix)) return;
+        std::string key = lowercased(header.key);
+        if (realm ? key != wanted : !key.ends_with(suffix)) return;
+        several |= found && *found != key;
+        found = std::move(key);
+    });
+    if (several) return std::nullopt;
+    return found;
 }
 
 Date later(std::optional<Date> current, Date candidate) {
@@ -432,37 +451,11 @@ std::optional<int64_t> base32(std::string_view text) {
 
 std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional<std::string>& realm,
                                       std::string_view faction, std::string_view region) {
-    struct Line {
-        std::string_view text;
-        BlockHeader header;
-        std::string lowerKey;
-    };
-    std::vector<Line> blocks;
-    std::set<std::string> realmKeys;
-    forEachNonEmptyLine(text, [&](std::string_view line) {
-        auto header = blockHeader(line);
-        if (!header) return;
-        if (blocks.size() == maxBlocks) tooMany(maxBlocks, "blocks");
-        std::string lowerKey = lowercased(header->key);
-        if (header->tag.starts_with(realmTagPrefix)) realmKeys.insert(lowerKey);
-        blocks.push_back({line, std::move(*header), std::move(lowerKey)});
-    });
-
-    std::string realmKey;
-    if (realm) {
-        realmKey = lowercased(*realm);
-        if (!realmKeys.count(realmKey)) return std::nullopt;
-    } else {
-        const std::string suffix = "-" + lowercased(faction);
-        int matches = 0;
-        for (const auto& key : realmKeys) {
-            if (key.ends_with(suffix)) {
-                realmKey = key;
-                ++matches;
-            }
-        }
-        if (matches != 1) return std::nullopt;
-    }
+    // The realm is chosen in a first pass over the headers so that the blocks are read as the
+    // second meets them: none is kept, whatever their number, and no row is read for a file
+    // without the realm.
+    const std::optional<std::string> realmKey = chosenRealmKey(text, realm, faction);
+    if (!realmKey) return std::nullopt;
     const std::string regionKey = "forever-" + lowercased(region);
 
     std::optional<Date> realmTime;
@@ -470,29 +463,30 @@ std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional
     ItemTable items;
     std::vector<std::string_view> row;
     size_t rows = 0;
-    for (const auto& block : blocks) {
+    forEachBlock(text, [&](std::string_view line, const BlockHeader& header) {
         throwIfCancelled();
-        if (block.lowerKey == realmKey) {
-            if (block.header.tag != realmHistoricalTag) realmTime = later(realmTime, block.header.time);
-        } else if (block.lowerKey == regionKey) {
-            if (block.header.tag != regionHistoricalTag) regionTime = later(regionTime, block.header.time);
+        const std::string key = lowercased(header.key);
+        if (key == *realmKey) {
+            if (header.tag != realmHistoricalTag) realmTime = later(realmTime, header.time);
+        } else if (key == regionKey) {
+            if (header.tag != regionHistoricalTag) regionTime = later(regionTime, header.time);
         } else {
-            continue;
+            return;
         }
-        Figures figures = figuresOf(block.header.tag);
-        if (figures == Figures::unknown) continue;
-        const FigureReader reader(figures, block.header.fields);
-        forEachRow(block.text, block.header.rowsStart, block.header.fields.size(), row,
+        Figures figures = figuresOf(header.tag);
+        if (figures == Figures::unknown) return;
+        const FigureReader reader(figures, header.fields);
+        forEachRow(line, header.rowsStart, header.fields.size(), row,
                    [&](const std::string_view* values, size_t count) {
                        if ((++rows & 0xFFF) == 0) throwIfCancelled();
                        reader.store(values, count, items);
                    });
-    }
+    });
     if (!realmTime || items.empty()) return std::nullopt;
 
     TSMPrices prices;
     prices.origin = TSMPrices::Origin::desktopApp;
-    prices.realm = realmKey;
+    prices.realm = *realmKey;
     prices.region = lowercased(region);
     prices.updatedAt = *realmTime;
     prices.regionUpdatedAt = regionTime;

@@ -29,7 +29,7 @@ struct AppDataBlock {
 };
 
 // Nothing when the line lacks the call's marker, its tag and key, "downloadTime=",
-// "fields={" or "data={".
+// "fields={" or "data={", or names more than 1,000 fields.
 std::optional<AppDataBlock> appDataBlock(std::string_view line);
 
 // Digits 0-9 and letters a-v (either case), most significant first; nothing for anything
@@ -38,8 +38,10 @@ std::optional<int64_t> base32(std::string_view text);
 
 // The prices of `realm` (or, without one, of the only realm key ending in "-<faction>")
 // and of the region "forever-<region>". Nothing when the realm cannot be chosen, no realm
-// block other than the historical one exists, or no item was read. Never throws on the
-// file's content; stops with CancelledError when the thread's cancel token is cancelled.
+// block other than the historical one exists, or no item was read. Lines that give no block
+// are skipped, and every block of the realm and region is read however many the file holds.
+// Never throws on the file's content; stops with CancelledError when the thread's cancel
+// token is cancelled.
 std::optional<TSMPrices> parseAppData(std::string_view text, const std::optional<std::string>& realm,
                                       std::string_view faction, std::string_view region);
 

@@ -2,9 +2,11 @@
 
 #include "InventoryCore/TradeSkillMaster/AppDataReader.h"
 #include "Platform/Numbers.h"
+#include "TestSupport/Crafted.h"
 
 using namespace hoardwell;
 using namespace hoardwell::TradeSkillMaster;
+using hoardwell::testing::repeated;
 
 namespace {
 
@@ -20,6 +22,9 @@ std::string realmData(const std::string& key, const std::string& time = "100",
     return dataLine("AUCTIONDB_NON_COMMODITY_DATA", key, time, R"("itemString","minBuyout","numAuctions","marketValueRecent")",
                     rows);
 }
+
+// "itemString","marketValue" and then filler names up to `count` names in all.
+std::string namesUpTo(size_t count) { return R"("itemString","marketValue")" + repeated(R"(,"x")", count - 2); }
 
 }  // namespace
 
@@ -77,6 +82,12 @@ TEST(TradeSkillMasterAppDataBlock, LinesWithoutTheMarkersGiveNothing) {
         {"unfinished row is dropped", R"(LoadData("T","K",[[return {downloadTime=9,fields={"a"},data={{1},{2)", true, 9, 1},
         {"no rows", R"(LoadData("T","K",[[return {downloadTime=9,fields={"a"},data={}}]]))", true, 9, 0},
         {"time too large", R"(LoadData("T","K",downloadTime=99999999999999999999,fields={"a"},data={}))", true, 0, 0},
+        {"1,000 field names", R"(LoadData("T","K",downloadTime=9,fields={)" + namesUpTo(1'000) + "},data={{1}})", true,
+         9, 1},
+        {"1,000 field names among empty pieces",
+         R"(LoadData("T","K",downloadTime=9,fields={,)" + repeated("a,,", 1'000) + "},data={{1}})", true, 9, 1},
+        {"1,001 field names", R"(LoadData("T","K",downloadTime=9,fields={)" + namesUpTo(1'001) + "},data={{1}})", false,
+         0, 0},
     };
     for (const auto& c : cases) {
         auto block = appDataBlock(c.line);
@@ -233,4 +244,74 @@ TEST(TradeSkillMasterAppData, ReadsEveryRowOfALongLine) {
         ASSERT_NE(found, prices->items.end()) << n;
         EXPECT_EQ(found->second, (TSMItem{.marketValue = n * 5 % 32, .minBuyout = n / 32 % 32, .recent = n % 32})) << n;
     }
+}
+
+// Lines past the reader's budgets are skipped like any other line it cannot use, wherever
+// they stand, and the realm's block is read all the same.
+TEST(TradeSkillMasterAppData, SkipsLinesPastItsBudgetsAndReadsTheRest) {
+    // Item 7: minBuyout k = 20, marketValueRecent m = 22.
+    const std::string realmBlock = realmData("Normal-Horde", "100", R"({"i:7",k,1,m})");
+    const TSMItem item7{.minBuyout = 20, .recent = 22};
+    struct Case {
+        const char* what;
+        std::string line;
+        std::unordered_map<int64_t, TSMItem> extraItems;
+        double updatedAt;
+    };
+    const Case cases[] = {
+        // Were this line taken, its key would end with -horde too and leave no realm to choose.
+        {"1,001 field names of another realm",
+         dataLine("AUCTIONDB_NON_COMMODITY_SCAN_STAT", "Other-Horde", "500", namesUpTo(1'001), R"({"i:8",1})"),
+         {},
+         100},
+        {"1,001 field names of the realm itself",
+         dataLine("AUCTIONDB_NON_COMMODITY_SCAN_STAT", "normal-horde", "500", namesUpTo(1'001), R"({"i:8",1})"),
+         {},
+         100},
+        {"1,001 field names of the region",
+         dataLine("AUCTIONDB_REGION_STAT", "forever-eu", "500", namesUpTo(1'001), R"({"i:8",1})"), {}, 100},
+        {"1,000 field names of the realm, within the budget",
+         dataLine("AUCTIONDB_NON_COMMODITY_SCAN_STAT", "normal-horde", "500", namesUpTo(1'000), R"({"i:8",5})"),
+         {{8, TSMItem{.marketValue = 5}}},
+         500},
+        {"100,001 blocks of another realm",
+         repeated(dataLine("AUCTIONDB_NON_COMMODITY_DATA", "other-alliance", "900", R"("itemString","minBuyout")",
+                           R"({"i:8",1})"),
+                  100'001),
+         {},
+         100},
+    };
+    const std::optional<std::string> realms[] = {"normal-horde", std::nullopt};
+    for (const auto& c : cases) {
+        std::unordered_map<int64_t, TSMItem> expected = c.extraItems;
+        expected[7] = item7;
+        for (const auto& realm : realms) {
+            for (const bool lineFirst : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + (lineFirst ? ", before" : ", after") + " the realm's block, realm " +
+                             realm.value_or("chosen by the faction"));
+                const std::string file = lineFirst ? c.line + realmBlock : realmBlock + c.line;
+                std::optional<TSMPrices> prices;
+                ASSERT_NO_THROW(prices = parseAppData(file, realm, "Horde", "EU"));
+                ASSERT_TRUE(prices);
+                EXPECT_EQ(prices->realm, "normal-horde");
+                EXPECT_EQ(prices->updatedAt, Date::fromSeconds(c.updatedAt));
+                EXPECT_FALSE(prices->regionUpdatedAt);
+                EXPECT_EQ(prices->items, expected);
+            }
+        }
+    }
+}
+
+TEST(TradeSkillMasterAppData, ReadsEveryBlockOfTheRealmHoweverMany) {
+    // Many more blocks than a file holds; the last one dates the prices and gives item 1 its
+    // market value g = 16.
+    const std::string file = repeated(dataLine("AUCTIONDB_NON_COMMODITY_SCAN_STAT", "normal-horde", "100",
+                                               R"("itemString","marketValue")", R"({"i:1",1})"),
+                                      100'000) +
+                             dataLine("AUCTIONDB_NON_COMMODITY_SCAN_STAT", "normal-horde", "200",
+                                      R"("itemString","marketValue")", R"({"i:1",g})");
+    auto prices = parseAppData(file, "normal-horde", "horde", "eu");
+    ASSERT_TRUE(prices);
+    EXPECT_EQ(prices->updatedAt, Date::fromSeconds(200));
+    EXPECT_EQ(prices->items, (std::unordered_map<int64_t, TSMItem>{{1, TSMItem{.marketValue = 16}}}));
 }

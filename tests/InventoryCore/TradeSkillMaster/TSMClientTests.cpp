@@ -5,6 +5,7 @@
 #include "InventoryCore/TradeSkillMaster/TSMLoader.h"
 #include "Platform/Files.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/Crafted.h"
 #include "TestSupport/LocalHttpServer.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -250,6 +251,16 @@ const std::string appData =
     "select(2, ...).LoadData(\"AUCTIONDB_NON_COMMODITY_DATA\",\"Normal-Horde\",[[return {downloadTime=1700000000,"
     "fields={\"itemString\",\"minBuyout\"},data={{\"i:10\",v}}}]])\n";
 
+// Another realm's block naming one field more than the reader takes.
+const std::string tooManyFields =
+    "select(2, ...).LoadData(\"AUCTIONDB_NON_COMMODITY_SCAN_STAT\",\"Other-Alliance\",[[return {downloadTime=1700000000,"
+    "fields={" + hoardwell::testing::repeated("\"a\",", 1'000) + "\"a\"},data={{\"i:10\",1}}}]])\n";
+
+// Item 10 as the desktop file above gives it (minBuyout "v" in base 32) and as the public
+// price files give it (realmCSV and regionCSV).
+const TSMItem desktopItem{.minBuyout = 31};
+const TSMItem publicItem{.marketValue = 100, .regionMarketValue = 120};
+
 }  // namespace
 
 TEST_F(TSMClientTest, LoaderPrefersTheDesktopFile) {
@@ -266,14 +277,22 @@ TEST_F(TSMClientTest, LoaderPrefersTheDesktopFile) {
         bool allowsNetwork;
         std::optional<TSMPrices::Origin> origin;
         size_t requests;
+        TSMItem item10{};
     };
     const Case cases[] = {
-        {"desktop file with the realm, offline", appData, "normal-horde", false, TSMPrices::Origin::desktopApp, 0},
-        {"desktop file without the realm", appData, "pvp-horde", true, TSMPrices::Origin::publicFiles, 2},
-        {"no realm slug, the only key of the faction", appData, std::nullopt, true, TSMPrices::Origin::desktopApp, 0},
+        {"desktop file with the realm, offline", appData, "normal-horde", false, TSMPrices::Origin::desktopApp, 0,
+         desktopItem},
+        {"desktop file without the realm", appData, "pvp-horde", true, TSMPrices::Origin::publicFiles, 2, publicItem},
+        {"desktop file without the realm, with a line of too many fields", appData + tooManyFields, "pvp-horde", true,
+         TSMPrices::Origin::publicFiles, 2, publicItem},
+        {"desktop file with the realm after a line of too many fields, offline", tooManyFields + appData,
+         "normal-horde", false, TSMPrices::Origin::desktopApp, 0, desktopItem},
+        {"no realm slug, the only key of the faction", appData, std::nullopt, true, TSMPrices::Origin::desktopApp, 0,
+         desktopItem},
         {"no desktop file and no realm slug", std::nullopt, std::nullopt, true, std::nullopt, 0},
         {"no desktop file, offline without cache", std::nullopt, "normal-horde", false, std::nullopt, 0},
-        {"desktop file not UTF-8", appData + "\xff", "normal-horde", true, TSMPrices::Origin::publicFiles, 2},
+        {"desktop file not UTF-8", appData + "\xff", "normal-horde", true, TSMPrices::Origin::publicFiles, 2,
+         publicItem},
         {"public files fail", std::nullopt, "missing-horde", true, std::nullopt, 1},
     };
     for (const auto& c : cases) {
@@ -288,6 +307,8 @@ TEST_F(TSMClientTest, LoaderPrefersTheDesktopFile) {
         ASSERT_EQ(prices.has_value(), c.origin.has_value()) << c.what;
         if (prices) {
             EXPECT_EQ(prices->origin, *c.origin) << c.what;
+            ASSERT_TRUE(prices->items.count(10)) << c.what;
+            EXPECT_EQ(prices->items.at(10), c.item10) << c.what;
         }
         EXPECT_EQ(server.requests().size() - before, c.requests) << c.what;
     }
