@@ -1,15 +1,14 @@
 // Price documents and price files whose decoded form would outgrow memory are refused with
 // the document's error once a list passes its budget; at the budget they decode in full.
+// (AppData.lua refuses nothing: the reader skips a line past its budget.)
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "InventoryCore/Market/MarketDecoder.h"
-#include "InventoryCore/TradeSkillMaster/AppDataReader.h"
 #include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
 #include "TestSupport/Crafted.h"
 
@@ -24,13 +23,6 @@ std::string list(std::string_view piece, size_t count) {
     std::string text = repeated(std::string(piece) + ",", count);
     if (!text.empty()) text.pop_back();
     return text;
-}
-
-const std::optional<std::string> realm = "realm-horde";
-
-std::string appDataBlock(const std::string& fields, const std::string& rows) {
-    return R"(select(2, ...).LoadData("AUCTIONDB_NON_COMMODITY_DATA","Realm-Horde",[[return {downloadTime=1,fields={)" +
-           fields + "},data={" + rows + "}}]])";
 }
 
 }  // namespace
@@ -76,15 +68,6 @@ TEST(PriceDocumentBudget, ListsPastTheirBudgetAreRefused) {
          "Umbral Market returned an unexpected TradeSkillMaster price file with more than 8000000 values."},
         {"price file columns", [] { TradeSkillMaster::csv(list("a", 1'001) + "\n1\n"); },
          "Umbral Market returned an unexpected TradeSkillMaster price file with more than 1000 columns."},
-        {"AppData.lua field names",
-         [] { TradeSkillMaster::parseAppData(appDataBlock(list("a", 1'001), ""), realm, "Horde", "EU"); },
-         "Umbral Market returned an unexpected TradeSkillMaster AppData.lua with more than 1000 fields."},
-        {"AppData.lua blocks",
-         [] {
-             TradeSkillMaster::parseAppData(repeated(appDataBlock("itemString,minBuyout", "{i:1,a}") + "\n", 100'001), realm,
-                                            "Horde", "EU");
-         },
-         "Umbral Market returned an unexpected TradeSkillMaster AppData.lua with more than 100000 blocks."},
     };
     for (const Case& c : cases) EXPECT_EQ(failureOf(c.decode), c.failure) << c.what;
 }
