@@ -167,12 +167,27 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
     }
 }
 
+bool ChildProcess::outputPipeFull() const {
+    // A writing end of that pipe opened anew polls writable only while the pipe has room.
+    const std::string path = "/proc/self/fd/" + std::to_string(outputFd_);
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) return false;
+    pollfd room{writer, POLLOUT, 0};
+    const bool full = ::poll(&room, 1, 0) == 0;
+    ::close(writer);
+    return full;
+}
+
 Completed runToEnd(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& environment) {
     ChildProcess child(executable, arguments, environment);
     child.closeInput();
-    auto status = child.wait(std::chrono::seconds(30));
-    return {status.value_or(-1), child.output(), child.error()};
+    const auto status = child.wait(patience);
+    Completed completed{status.value_or(-1), child.output(), child.error()};
+    if (!status)
+        completed.error +=
+            executable.string() + " still ran " + std::to_string(patience.count() / 1000) + " s after it started\n";
+    return completed;
 }
 
 pid_t endedProcessID() {

@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "TestSupport/Patience.h"
+
 namespace hoardwell::testing {
 
 // A program started with pipes on its standard input, output and error, for tests that
@@ -29,13 +31,16 @@ public:
     // Lets the input pipe hold up to `bytes` the program has not read yet; the size it got.
     int enlargeInput(int bytes);
 
-    // The next line of standard output without its "\n"; nothing when none came in time or
-    // the output ended.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The next line of standard output without its "\n"; nothing when none came within
+    // `timeout` or the output ended.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = patience);
 
     // The exit status (128 + the signal's number when a signal ended it); nothing when it
-    // still runs after `timeout`.
-    std::optional<int> wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // still runs after `timeout`. A check of a promised bound times the end itself.
+    std::optional<int> wait(std::chrono::milliseconds timeout = patience);
+
+    // Whether its standard output pipe holds all it can unread, so its next write waits.
+    bool outputPipeFull() const;
 
     // What it wrote so far that no readLine took; complete once wait() has returned a status.
     const std::string& output() const { return output_; }
@@ -54,9 +59,9 @@ private:
     std::optional<int> status_;
 };
 
-// Runs a program to its end with standard input closed.
+// Runs a program to its end with standard input closed, waiting for it with patience.
 struct Completed {
-    int status = -1;
+    int status = -1;  // -1 when it still ran after patience; `error` then says so
     std::string output;
     std::string error;
 };

@@ -23,8 +23,7 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             if (found != handlers_.end()) handler = found->second;
         }
         Response response = handler ? handler(request) : Response{404, "not found", {}, 0};
-        if (response.delaySeconds > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(response.delaySeconds));
+        if (response.delaySeconds > 0) pause(response.delaySeconds);
         outgoing.status = response.status;
         for (const auto& [name, value] : response.headers) outgoing.set_header(name, value);
         if (response.endless) {
@@ -39,9 +38,10 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             return;
         }
         outgoing.set_chunked_content_provider(
-            "application/octet-stream", [pieces = std::move(response.pacedBody)](size_t, httplib::DataSink& sink) {
-                for (const auto& [pause, piece] : pieces) {
-                    std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+            "application/octet-stream",
+            [this, pieces = std::move(response.pacedBody)](size_t, httplib::DataSink& sink) {
+                for (const auto& [seconds, piece] : pieces) {
+                    pause(seconds);
                     if (!sink.write(piece.data(), piece.size())) return false;
                 }
                 sink.done();
@@ -51,12 +51,27 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("could not bind a test server to 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!waitUntil([this] { return server_->is_running(); })) {
+        server_->stop();
+        thread_.join();
+        throw std::runtime_error("the test server was not listening " + std::to_string(patience.count() / 1000) +
+                                 " s after it started");
+    }
 }
 
 LocalHttpServer::~LocalHttpServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stoppingChanged_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+void LocalHttpServer::pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    stoppingChanged_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
 }
 
 void LocalHttpServer::on(const std::string& path, Handler handler) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport/Patience.h"
+
 namespace httplib {
 class Server;
 }
@@ -16,7 +19,8 @@ class Server;
 namespace hoardwell::testing {
 
 // An HTTP server on 127.0.0.1 with a free port, for tests only. It records every
-// request and answers with the handler registered for the request's path, or 404.
+// request and answers with the handler registered for the request's path, or 404. Its
+// pauses end early when it is destroyed, so a pause longer than any test waits costs none.
 class LocalHttpServer {
 public:
     struct Request {
@@ -38,6 +42,10 @@ public:
     };
     using Handler = std::function<Response(const Request&)>;
 
+    // A pause in seconds longer than any check waits: what comes after it comes only once
+    // the client has given up, or not at all.
+    static constexpr double stallSeconds = 2 * std::chrono::duration<double>(patience).count();
+
     LocalHttpServer();
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -49,12 +57,16 @@ public:
     std::vector<Request> requests() const;
 
 private:
+    void pause(double seconds);
+
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::map<std::string, Handler> handlers_;
     std::vector<Request> requests_;
+    bool stopping_ = false;
+    std::condition_variable stoppingChanged_;
 };
 
 }  // namespace hoardwell::testing

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
+#include <time.h>
 
 extern char** environ;
 
@@ -15,6 +17,15 @@ namespace {
 // its libraries, its own work): a machine that delays the trivial start by d delays it by
 // about this many times d.
 constexpr int workOfAProgramStart = 25;
+
+// Long enough that a thread waking up spends its head start and gets its fair share.
+constexpr auto busyProcessorTime = std::chrono::milliseconds(50);
+
+std::chrono::nanoseconds threadProcessorTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::chrono::milliseconds oneTrivialStart() {
     const auto start = std::chrono::steady_clock::now();
@@ -30,9 +41,35 @@ std::chrono::milliseconds oneTrivialStart() {
 
 }  // namespace
 
+bool waitUntil(const std::function<bool()>& happened, std::chrono::milliseconds ceiling) {
+    const auto deadline = std::chrono::steady_clock::now() + ceiling;
+    for (;;) {
+        if (happened()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::chrono::milliseconds millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
 std::chrono::milliseconds machineDelay() {
     std::chrono::milliseconds longest{0};
     for (int i = 0; i < 3; ++i) longest = std::max(longest, oneTrivialStart());
+    return longest;
+}
+
+double processorStretch() {
+    double longest = 1;
+    for (int i = 0; i < 3; ++i) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto processorStart = threadProcessorTime();
+        while (threadProcessorTime() - processorStart < busyProcessorTime) {
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        longest = std::max(longest, wall / std::chrono::duration<double>(busyProcessorTime));
+    }
     return longest;
 }
 
@@ -40,11 +77,15 @@ std::optional<std::string> promiseBroken(std::string_view what, std::chrono::mil
                                          std::chrono::milliseconds promise) {
     if (measured <= promise) return std::nullopt;
     const std::chrono::milliseconds machine = machineDelay();
-    if (measured <= promise + machine * workOfAProgramStart) return std::nullopt;
+    const double stretch = processorStretch();
+    const auto allowed = std::chrono::duration_cast<std::chrono::milliseconds>(promise * stretch) +
+                         machine * workOfAProgramStart;
+    if (measured <= allowed) return std::nullopt;
     return std::string(what) + " took " + std::to_string(measured.count()) + " ms, over the promised " +
-           std::to_string(promise.count()) + " ms; a trivial program took " + std::to_string(machine.count()) +
-           " ms from start to end just after, so the machine's delay explains at most " +
-           std::to_string((machine * workOfAProgramStart).count()) + " ms of it";
+           std::to_string(promise.count()) + " ms; just after, a trivial program took " +
+           std::to_string(machine.count()) + " ms from start to end and a busy loop " + std::to_string(stretch) +
+           " times its processor time, so the machine's delay explains at most " +
+           std::to_string((allowed - promise).count()) + " ms of it";
 }
 
 }  // namespace hoardwell::testing

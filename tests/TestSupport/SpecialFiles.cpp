@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "TestSupport/Patience.h"
 
 namespace hoardwell::testing {
 
@@ -90,6 +94,15 @@ FIFOUnblocker::FIFOUnblocker(std::filesystem::path fifo)
 FIFOUnblocker::~FIFOUnblocker() {
     stop_ = true;
     thread_.join();
+}
+
+std::optional<std::string> outcomeUnblockingFIFO(const std::filesystem::path& fifo, std::function<std::string()> work) {
+    auto outcome = std::make_shared<std::promise<std::string>>();
+    auto result = outcome->get_future();
+    std::thread([work = std::move(work), outcome] { outcome->set_value(work()); }).detach();
+    const FIFOUnblocker unblocker(fifo);
+    if (result.wait_for(patience) != std::future_status::ready) return std::nullopt;
+    return result.get();
 }
 
 }  // namespace hoardwell::testing

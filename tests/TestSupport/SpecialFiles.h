@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,5 +51,10 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// Runs `work` on a thread of its own beside a FIFOUnblocker for `fifo` and gives what it
+// returned; nothing when it had not returned within patience. Its thread is then left to
+// end by itself, so `work` must own all it uses.
+std::optional<std::string> outcomeUnblockingFIFO(const std::filesystem::path& fifo, std::function<std::string()> work);
 
 }  // namespace hoardwell::testing
