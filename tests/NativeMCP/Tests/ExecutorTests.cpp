@@ -2,14 +2,18 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "NativeMCP/NativeOperationExecutor.h"
 #include "Platform/Files.h"
 #include "TestBundle.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -37,18 +41,37 @@ protected:
     void TearDown() override { EXPECT_EQ(callFolders(temporary), std::vector<std::string>{}); }
 
     OperationResult run(const std::string& script, const std::vector<std::string>& arguments = {"status"},
-                        ExecutorLimits limits = shortLimits()) {
+                        ExecutorLimits limits = patientLimits()) {
         bundle.installTool(script);
         NativeOperationExecutor executor(bundle.app, "hoardwell", limits);
         return executor.execute(arguments);
     }
 
-    static ExecutorLimits shortLimits() {
+    // A tool that does not time out here only ends slowly because the machine is busy.
+    static ExecutorLimits patientLimits() {
         ExecutorLimits limits;
-        limits.timeLimit = std::chrono::seconds(5);
+        limits.timeLimit = patience;
         return limits;
     }
 };
+
+// This test's own processes, the tools it started among them: their IDs and whether each
+// has ended and waits to be collected.
+std::map<pid_t, bool> childProcesses() {
+    std::map<pid_t, bool> children;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+        const std::string stat = readFileIfPresent(entry.path() / "stat").value_or("");
+        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == ::getpid()) children[std::stoi(name)] = state == "Z";
+    }
+    return children;
+}
 
 }  // namespace
 
@@ -117,25 +140,23 @@ printf '%s %s %s %s %s' "$(basename "$folder")" "$(stat -c %a "$folder")" \
         << result.text;
 }
 
+// The tool sleeps past any wait of the test, so only the time limit ends it in time.
 TEST_F(ExecutorTest, TerminatesAToolThatOutlivesTheTimeLimit) {
-    const fs::path pidFile = root.path / "pid";
     ExecutorLimits limits;
     limits.timeLimit = std::chrono::milliseconds(300);
+    const auto hang = std::chrono::duration_cast<std::chrono::seconds>(2 * patience).count();
     const auto started = std::chrono::steady_clock::now();
-    auto result = run("echo $$ > '" + pidFile.string() + "'; exec sleep 30", {"status"}, limits);
+    auto result = run("exec sleep " + std::to_string(hang), {"status"}, limits);
     const auto elapsed = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result, (OperationResult{false, timedOutText}));
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
-    const std::string pid = readFile(pidFile).substr(0, readFile(pidFile).find('\n'));
+    EXPECT_LT(elapsed, patience) << "the call waited for the tool's own end";
     // Ended by the terminate signal: gone, or a zombie until the next call collects it.
-    bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
-        auto stat = readFileIfPresent("/proc/" + pid + "/stat");
-        ended = !stat || stat->find(") Z") != std::string::npos;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(waitUntil([] {
+        for (const auto& [pid, ended] : childProcesses())
+            if (!ended) return false;
+        return true;
+    })) << "the tool still ran " << patience.count() / 1000 << " s after its time limit";
 }
 
 TEST_F(ExecutorTest, LaunchAndFolderFailuresBecomeFailureResults) {
@@ -164,7 +185,7 @@ TEST_F(ExecutorTest, RunsSimultaneousCallsOneAfterTheOther) {
     const fs::path lock = root.path / "lock";
     bundle.installTool("mkdir '" + lock.string() + "' || { printf overlap >&2; exit 9; }\nsleep 0.2\nrmdir '" +
                        lock.string() + "'\nbasename \"$(dirname \"$(readlink /proc/$$/fd/1)\")\"");
-    NativeOperationExecutor executor(bundle.app, "hoardwell");
+    NativeOperationExecutor executor(bundle.app, "hoardwell", patientLimits());
     OperationResult first, second;
     std::thread other([&] { first = executor.execute({"status"}); });
     second = executor.execute({"status"});

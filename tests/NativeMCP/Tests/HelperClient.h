@@ -1,14 +1,18 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/Patience.h"
 
 namespace hoardwell::testing {
 
@@ -23,11 +27,13 @@ public:
     void send(const nlohmann::json& message) { process.write(message.dump() + "\n"); }
     void sendLine(const std::string& line) { process.write(line + "\n"); }
 
-    // The next message; a null value when none came in time. The bound is generous: a
-    // sanitizer build on a busy machine can take seconds for one tool run.
-    nlohmann::json receive(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-        auto line = process.readLine(timeout);
-        if (!line) return nullptr;
+    // The next message; a failure and a null value when none came within patience.
+    nlohmann::json receive() {
+        auto line = process.readLine();
+        if (!line) {
+            ADD_FAILURE() << "no message from the helper within " << patience.count() / 1000 << " s";
+            return nullptr;
+        }
         return nlohmann::json::parse(*line);
     }
 
@@ -51,6 +57,20 @@ public:
         nlohmann::json params = {{"name", name}};
         if (!arguments.is_null()) params["arguments"] = arguments;
         return request(id, "tools/call", params);
+    }
+
+    // The exit status once the helper has ended; a failure naming `event` and nothing when
+    // it still ran patience after it.
+    std::optional<int> endAfter(std::string_view event) {
+        auto status = process.wait();
+        if (!status) ADD_FAILURE() << "the helper still ran " << patience.count() / 1000 << " s after " << event;
+        return status;
+    }
+
+    // Closes its input and gives its exit status once it has ended.
+    std::optional<int> endInput() {
+        process.closeInput();
+        return endAfter("its input closed");
     }
 
     ChildProcess process;

@@ -10,11 +10,11 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "TestBundle.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -78,10 +78,10 @@ private:
     std::vector<int> owned_;
 };
 
-// Whether a line holding `text` arrives on `fd` within `timeout`.
-bool receives(int fd, const std::string& text, std::chrono::milliseconds timeout) {
+// Whether a line holding `text` arrives on `fd` within patience.
+bool receives(int fd, const std::string& text) {
     std::string seen;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (seen.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms) return false;
@@ -114,20 +114,16 @@ pid_t start(const fs::path& program, const SharedOutput& shared, const fs::path&
     return pid;
 }
 
-// The exit status, or nothing when it still runs after `timeout`.
-std::optional<int> ended(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+// The exit status once it has ended; a failure naming `event` and nothing when it still ran
+// patience after it (it is killed then).
+std::optional<int> endAfter(pid_t pid, const std::string& event) {
+    int status = 0;
+    if (waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    ADD_FAILURE() << "the helper still ran " << patience.count() / 1000 << " s after " << event;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -158,13 +154,14 @@ TEST(HelperOutputMode, TheOutputIsLeftInTheModeTheHelperFoundItInHoweverItEnds) 
             const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
                                      "\n";
             ASSERT_EQ(::write(shared.feed, ping.data(), ping.size()), static_cast<ssize_t>(ping.size()));
-            EXPECT_TRUE(receives(shared.answers, R"("result":{})", 10s));
+            EXPECT_TRUE(receives(shared.answers, R"("result":{})"))
+                << "no answer to the ping within " << patience.count() / 1000 << " s";
 
             if (ending.signal != 0)
                 ::kill(helper, ending.signal);
             else
                 shared.endInput();
-            EXPECT_EQ(ended(helper, 10s), ending.signal != 0 ? 128 + ending.signal : 0);
+            EXPECT_EQ(endAfter(helper, ending.what), ending.signal != 0 ? 128 + ending.signal : 0);
             EXPECT_EQ(::fcntl(shared.helperOutput, F_GETFL), before);
         }
     }

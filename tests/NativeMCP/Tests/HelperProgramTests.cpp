@@ -13,6 +13,7 @@
 #include "HelperClient.h"
 #include "Platform/Files.h"
 #include "TestBundle.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
@@ -151,7 +152,7 @@ TEST_F(HelperProgramTest, RefusesToStartOutsideTheMatchingBundle) {
         auto [program, arguments] = c.setup(caseRoot.path);
         HelperClient client(program, arguments, environment);
         client.sendLine(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
-        auto status = client.process.wait();
+        auto status = client.endAfter("a start it must refuse");
         ASSERT_TRUE(status.has_value());
         EXPECT_NE(*status, 0);
         EXPECT_EQ(client.process.error(), std::string(c.text) + "\n");
@@ -199,8 +200,7 @@ TEST_F(HelperProgramTest, ServesFromInsideTheBundleUntilTheClientCloses) {
         EXPECT_EQ(toolText(answer), c.words);
     }
 
-    client.process.closeInput();
-    EXPECT_EQ(client.process.wait(), 0);
+    EXPECT_EQ(client.endInput(), 0);
 }
 
 TEST_F(HelperProgramTest, ReportsVersionOneWithoutAShortVersion) {
@@ -241,8 +241,7 @@ TEST_F(HelperProgramTest, HandsOverToTheBundlesOwnHelper) {
         EXPECT_EQ(initialized["result"]["serverInfo"]["version"], "2.3.4");
         EXPECT_EQ(executablePath(client.process.pid()), fs::canonical(bundle.helper()).string());
         EXPECT_EQ(toolText(client.callTool(1, "app_status")), "[status]");
-        client.process.closeInput();
-        EXPECT_EQ(client.process.wait(), 0);
+        EXPECT_EQ(client.endInput(), 0);
     }
 }
 
@@ -334,15 +333,15 @@ TEST_F(HelperProgramTest, TimesOutASlowToolWhileStillAnsweringOtherRequests) {
     auto bundle = servingBundle("exec sleep 30", HOARDWELL_MCP_SHORT_LIMIT_HELPER);
     HelperClient client(bundle.helper(), {}, environment);
     client.initialize();
-    client.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
-    client.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "ping"}});
+    // In one write, so that only the helper stands between the ping and its answer.
+    const Json call = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}};
+    client.sendLine(call.dump() + "\n" + Json{{"jsonrpc", "2.0"}, {"id", 2}, {"method", "ping"}}.dump());
     EXPECT_EQ(client.receive()["id"], 2);
     Json answer = client.receive();
     EXPECT_EQ(answer["id"], 1);
     EXPECT_EQ(answer["result"]["isError"], true);
     EXPECT_EQ(toolText(answer), "App operation timed out. Inspect current state before retrying a change.");
-    client.process.closeInput();
-    EXPECT_EQ(client.process.wait(), 0);
+    EXPECT_EQ(client.endInput(), 0);
 }
 
 TEST_F(HelperProgramTest, AnswersFromTheRealToolInTheBuildBundle) {
@@ -368,32 +367,53 @@ TEST_F(HelperProgramTest, AnswersFromTheRealToolInTheBuildBundle) {
     EXPECT_EQ(item["item"]["decision"], "soulbound");
 }
 
-// A tool that records its process ID and then hangs.
+// A tool that records its process ID and then hangs for longer than any wait of the test.
 class HangingToolTest : public HelperProgramTest {
 protected:
     fs::path pidFile = root.path / "tool.pid";
+    const std::string waited = std::to_string(patience.count() / 1000) + " s";
 
-    TestBundle hangingBundle() { return servingBundle(("echo $$ > '" + pidFile.string() + "'; exec sleep 30").c_str()); }
+    TestBundle hangingBundle() {
+        const auto hang = std::chrono::duration_cast<std::chrono::seconds>(2 * patience).count();
+        return servingBundle(("echo $$ > '" + pidFile.string() + "'; exec sleep " + std::to_string(hang)).c_str());
+    }
 
     // The tool's process ID once it has started.
     pid_t startedTool() {
-        for (int waited = 0; waited < 1000; ++waited) {
-            std::ifstream file(pidFile);
-            pid_t pid = 0;
-            if (file >> pid && pid > 0) return pid;
-            std::this_thread::sleep_for(10ms);
-        }
-        ADD_FAILURE() << "the tool never started";
-        return -1;
+        pid_t pid = -1;
+        const bool started = waitUntil([&] {
+            const std::string line = readFileIfPresent(pidFile).value_or("");
+            if (!line.ends_with('\n')) return false;
+            pid = std::stoi(line);
+            return true;
+        });
+        if (!started) ADD_FAILURE() << "the tool had not started after " << waited;
+        return pid;
     }
 
-    // The process is gone, not merely orphaned (it may take a moment to be reaped).
-    static bool endsSoon(pid_t pid) {
-        for (int waited = 0; waited < 200; ++waited) {
-            if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-            std::this_thread::sleep_for(10ms);
+    // Whether the process is gone, not merely orphaned (it may take a moment to be reaped).
+    static bool ends(pid_t pid) {
+        return waitUntil([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; });
+    }
+
+    // The helper's exit status once it has ended, which it promises within a second of a
+    // termination signal or the end of its input: `event`, sent at `sent`. It is watched
+    // without reading its output, which would let a helper stuck writing go on.
+    std::optional<int> promptEnd(HelperClient& client, std::chrono::steady_clock::time_point sent,
+                                 const std::string& event) {
+        const pid_t pid = client.process.pid();
+        const bool ended = waitUntil([pid] {
+            siginfo_t info{};
+            return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid;
+        });
+        const auto took = millisecondsSince(sent);
+        if (!ended) {
+            ADD_FAILURE() << "the helper still ran " << waited << " after " << event;
+            return std::nullopt;
         }
-        return false;
+        if (auto broken = promiseBroken("the helper's end after " + event, took, 1s)) ADD_FAILURE() << *broken;
+        return client.process.wait();
     }
 
     static void callThreeTimes(HelperClient& client) {
@@ -408,12 +428,11 @@ TEST_F(HangingToolTest, ClosingInputEndsTheHelperAtOnceWithItsCalls) {
     callThreeTimes(client);
     pid_t tool = startedTool();
 
-    auto closed = std::chrono::steady_clock::now();
+    const auto closed = std::chrono::steady_clock::now();
     client.process.closeInput();
-    EXPECT_EQ(client.process.wait(1s), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, 1s);
+    EXPECT_EQ(promptEnd(client, closed, "its input closed"), 0);
     EXPECT_EQ(client.process.output(), "");
-    EXPECT_TRUE(endsSoon(tool));
+    EXPECT_TRUE(ends(tool)) << "the tool still ran " << waited << " after the helper ended";
 }
 
 TEST_F(HangingToolTest, RefusesCallsBeyondThirtyTwoWaitingAtOnce) {
@@ -425,12 +444,11 @@ TEST_F(HangingToolTest, RefusesCallsBeyondThirtyTwoWaitingAtOnce) {
     for (int id = 4; id <= 36; ++id)
         client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"}, {"params", {{"name", "app_status"}}}});
     for (int id = 34; id <= 36; ++id) {
-        Json answer = client.receive(5s);
+        Json answer = client.receive();
         EXPECT_EQ(answer["id"], id);
         EXPECT_EQ(answer["error"]["code"], -32603);
     }
-    client.process.closeInput();
-    EXPECT_EQ(client.process.wait(), 0);
+    EXPECT_EQ(client.endInput(), 0);
 }
 
 TEST_F(HangingToolTest, TerminationSignalsEndTheRunningToolAndRemoveItsFolder) {
@@ -443,9 +461,10 @@ TEST_F(HangingToolTest, TerminationSignalsEndTheRunningToolAndRemoveItsFolder) {
         pid_t tool = startedTool();
         ASSERT_EQ(callFolders(temporary).size(), 1u);
 
+        const auto sent = std::chrono::steady_clock::now();
         ::kill(client.process.pid(), signal);
-        EXPECT_EQ(client.process.wait(2s), 128 + signal);
-        EXPECT_TRUE(endsSoon(tool));
+        EXPECT_EQ(promptEnd(client, sent, strsignal(signal)), 128 + signal);
+        EXPECT_TRUE(ends(tool)) << "the tool still ran " << waited << " after the helper ended";
         EXPECT_EQ(callFolders(temporary), std::vector<std::string>{});
     }
 }
@@ -457,8 +476,8 @@ TEST_F(HangingToolTest, AKilledHelpersToolDiesWithItAndTheNextHelperRemovesItsFo
         callThreeTimes(client);
         pid_t tool = startedTool();
         ::kill(client.process.pid(), SIGKILL);
-        EXPECT_EQ(client.process.wait(2s), 128 + SIGKILL);
-        EXPECT_TRUE(endsSoon(tool));
+        EXPECT_EQ(client.endAfter("SIGKILL"), 128 + SIGKILL);
+        EXPECT_TRUE(ends(tool)) << "the tool still ran " << waited << " after the helper was killed";
     }
     auto left = callFolders(temporary);
     ASSERT_EQ(left.size(), 1u);
@@ -475,10 +494,7 @@ TEST_F(HangingToolTest, AKilledHelpersToolDiesWithItAndTheNextHelperRemovesItsFo
     HelperClient next(bundle.helper(), {}, environment);
     EXPECT_EQ(next.request(1, "ping")["result"], Json::object());
     EXPECT_EQ(callFolders(temporary), busyFolders);
-    for (auto* client : {&busy, &next}) {
-        client->process.closeInput();
-        EXPECT_EQ(client->process.wait(), 0);
-    }
+    for (auto* client : {&busy, &next}) EXPECT_EQ(client->endInput(), 0);
 }
 
 // A client that sends requests but never reads the answers: once the output pipe is full
@@ -490,7 +506,7 @@ TEST_F(HangingToolTest, AClientThatNeverReadsCannotKeepTheHelperFromEnding) {
         int signal;  // 0: closing the input
     };
     for (const Ending& ending : {Ending{"SIGTERM", SIGTERM}, Ending{"SIGINT", SIGINT}, Ending{"SIGHUP", SIGHUP},
-                                 Ending{"end of input", 0}}) {
+                                 Ending{"its input closed", 0}}) {
         SCOPED_TRACE(ending.what);
         fs::remove(pidFile);
         auto bundle = hangingBundle();
@@ -502,24 +518,16 @@ TEST_F(HangingToolTest, AClientThatNeverReadsCannotKeepTheHelperFromEnding) {
         const int queued = client.process.enlargeInput(1 << 20) / 64;
         ASSERT_GT(queued, 10000);
         for (int id = 2; id < queued; ++id) client.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/list"}});
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(waitUntil([&] { return client.process.outputPipeFull(); }))
+            << "the helper's answers had not filled its output pipe after " << waited;
 
-        const auto asked = std::chrono::steady_clock::now();
+        const auto sent = std::chrono::steady_clock::now();
         if (ending.signal != 0)
             ::kill(client.process.pid(), ending.signal);
         else
             client.process.closeInput();
-        // Waits for the end without reading the output, which would let the helper go on.
-        bool ended = false;
-        while (!ended && std::chrono::steady_clock::now() - asked < 1s) {
-            siginfo_t info{};
-            ended = ::waitid(P_PID, static_cast<id_t>(client.process.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                    info.si_pid == client.process.pid();
-            std::this_thread::sleep_for(10ms);
-        }
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(client.process.wait(5s), ending.signal != 0 ? 128 + ending.signal : 0);
-        EXPECT_TRUE(endsSoon(tool));
+        EXPECT_EQ(promptEnd(client, sent, ending.what), ending.signal != 0 ? 128 + ending.signal : 0);
+        EXPECT_TRUE(ends(tool)) << "the tool still ran " << waited << " after the helper ended";
         EXPECT_EQ(callFolders(temporary), std::vector<std::string>{});
     }
 }

@@ -9,9 +9,11 @@
 
 #include "MCP/HoardwellMCP.h"
 #include "NativeMCP/MCPServer.h"
+#include "TestSupport/Patience.h"
 
 using namespace hoardwell;
 using Json = nlohmann::json;
+using hoardwell::testing::patience;
 
 namespace {
 
@@ -30,10 +32,13 @@ public:
 
     MCPServer& server() { return server_; }
 
-    // Messages sent so far, waiting until at least `count` have come.
+    // Messages sent so far, waiting until at least `count` have come; a failure when they
+    // had not within patience.
     std::vector<Json> sent(size_t count) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return sent_.size() >= count; });
+        if (!changed_.wait_for(lock, patience, [&] { return sent_.size() >= count; }))
+            ADD_FAILURE() << "the server had sent " << sent_.size() << " of " << count << " messages after "
+                          << patience.count() / 1000 << " s";
         return sent_;
     }
 
@@ -55,10 +60,13 @@ public:
         std::lock_guard lock(mutex_);
         return runs_;
     }
-    // Waits until at least `count` runs have started.
+    // Waits until at least `count` runs have started; a failure when they had not within
+    // patience.
     void waitForRuns(size_t count) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return runs_.size() >= count; });
+        if (!changed_.wait_for(lock, patience, [&] { return runs_.size() >= count; }))
+            ADD_FAILURE() << runs_.size() << " of " << count << " tool runs had started after "
+                          << patience.count() / 1000 << " s";
     }
 
 private:

@@ -123,8 +123,7 @@ TEST_F(SharedTemporaryFolderTest, HelpersSideBySideNeverFailEachOthersCalls) {
                     std::lock_guard lock(firstFailureMutex);
                     if (firstFailure.empty()) firstFailure = answer.dump();
                 }
-                client.process.closeInput();
-                client.process.wait();
+                EXPECT_EQ(client.endInput(), 0);
             }
         });
     for (auto& thread : threads) thread.join();

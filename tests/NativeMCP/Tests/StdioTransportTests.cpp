@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "NativeMCP/StdioTransport.h"
+#include "TestSupport/Patience.h"
 
 using namespace hoardwell;
+using namespace hoardwell::testing;
 
 namespace {
 
@@ -61,11 +63,13 @@ TEST(LineReader, SplitsMessagesAndSkipsOversizedOnesWithoutLosingTheNext) {
     }
 }
 
-// A write to a peer that reads nothing waits, gives up once the signal descriptor is
-// readable or the input's writer has closed it, and not for mere input.
+// A write to a peer that reads nothing waits, gives up within a second once the signal
+// descriptor is readable or the input's writer has closed it, and not for mere input.
 TEST(LineWriter, AWriteWaitingOnAPeerThatDoesNotReadGivesUpOnASignalOrTheEndOfInput) {
     enum class Ending { signal, endOfInput };
     for (Ending ending : {Ending::signal, Ending::endOfInput}) {
+        const std::string event = ending == Ending::signal ? "the signal" : "the end of input";
+        SCOPED_TRACE(event);
         int output[2], signal[2], input[2];
         ASSERT_EQ(::pipe(output), 0);
         ASSERT_EQ(::pipe(signal), 0);
@@ -80,14 +84,22 @@ TEST(LineWriter, AWriteWaitingOnAPeerThatDoesNotReadGivesUpOnASignalOrTheEndOfIn
             returned.set_value();
         });
         ASSERT_EQ(::write(input[1], "{}\n", 3), 3);
+        // A busy machine can only make this pass more easily.
         EXPECT_EQ(done.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
 
+        const auto sent = std::chrono::steady_clock::now();
         if (ending == Ending::signal)
             ASSERT_EQ(::write(signal[1], "s", 1), 1);
         else
             ::close(input[1]);
-        EXPECT_EQ(done.wait_for(std::chrono::seconds(1)), std::future_status::ready);
-        if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) ::close(output[0]);
+        if (done.wait_for(patience) == std::future_status::ready) {
+            const auto took = millisecondsSince(sent);
+            if (auto broken = promiseBroken("giving up the write after " + event, took, std::chrono::seconds(1)))
+                ADD_FAILURE() << *broken;
+        } else {
+            ADD_FAILURE() << "the write still waited " << patience.count() / 1000 << " s after " << event;
+            ::close(output[0]);
+        }
         writing.join();
 
         // Once it has given up, later messages are dropped at once.
