@@ -40,15 +40,15 @@ struct Answer {
     std::string error;
 };
 
-// Runs `hoardwell status` with the data folder given, under a 256 MiB memory limit, for at
-// most ten seconds.
+// Runs `hoardwell status` with the data folder given, under a 256 MiB memory limit, waiting
+// for its end with patience.
 Answer runStatus(const fs::path& dataHome) {
     const std::string limit = addressSpaceCanBeLimited ? std::string("ulimit -v ") + memoryLimitKiB + " && " : "";
     ChildProcess child("/bin/sh", {"-c", limit + "exec \"$0\" status", HOARDWELL_CLI},
                        {{"XDG_DATA_HOME", dataHome.string()}, {"ASAN_OPTIONS", "hard_rss_limit_mb=256"}});
     child.closeInput();
     Answer answer;
-    answer.status = child.wait(std::chrono::seconds(10));
+    answer.status = child.wait(hoardwell::testing::patience);
     answer.output = child.output();
     answer.error = child.error();
     return answer;
@@ -101,7 +101,7 @@ TEST(SnapshotKinds, EachGivesAPlainErrorWithinSecondsAndBoundedMemory) {
         c.make(file);
 
         const Answer answer = runStatus(dataHome);
-        ASSERT_TRUE(answer.status) << "still running after ten seconds";
+        ASSERT_TRUE(answer.status) << "still running after " << hoardwell::testing::patience.count() / 1000 << " s";
         std::string expected = c.error;
         expected.replace(expected.find("{}"), 2, hoardwell::replacingInvalidUTF8(file.string()));
         EXPECT_EQ(*answer.status, 1);

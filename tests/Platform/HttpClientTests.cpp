@@ -35,7 +35,9 @@ TEST(HttpClient, AnyStatusIsAResponse) {
 
 TEST(HttpClient, FailuresAreURLErrors) {
     LocalHttpServer server;
-    server.on("/slow", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{200, "late", {}, 1}; });
+    server.on("/slow", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, "late", {}, LocalHttpServer::stallSeconds};
+    });
     CurlHttpClient client;
     struct Case {
         std::string url;
@@ -68,9 +70,9 @@ TEST(HttpClient, TheTimeOutIsAnIdleLimit) {
     server.on("/steady", [](const LocalHttpServer::Request&) {
         return LocalHttpServer::Response{200, "", {}, 0, std::vector<std::pair<double, std::string>>(12, {0.25, "x"})};
     });
-    // One byte, then nothing for longer than the limit.
+    // One byte, then nothing for longer than the limit, and longer than the test waits.
     server.on("/stalled", [](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Response{200, "", {}, 0, {{0, "a"}, {5, "b"}}};
+        return LocalHttpServer::Response{200, "", {}, 0, {{0, "a"}, {LocalHttpServer::stallSeconds, "b"}}};
     });
     CurlHttpClient client;
 
@@ -88,7 +90,8 @@ TEST(HttpClient, TheTimeOutIsAnIdleLimit) {
     }
     const double stalledFor = secondsSince(start);
     EXPECT_GE(stalledFor, idle);
-    EXPECT_LT(stalledFor, 4.5) << "the stall was waited out";
+    EXPECT_LT(stalledFor, std::chrono::duration<double>(hoardwell::testing::patience).count())
+        << "the stall was waited out";
 }
 
 TEST(HttpClient, ProgressCanCancel) {

@@ -16,9 +16,13 @@
 #include "InventoryCore/TradeSkillMaster/PriceFileReader.h"
 #include "Platform/Cancellation.h"
 #include "TestSupport/Crafted.h"
+#include "TestSupport/Patience.h"
 
 using namespace hoardwell;
 using hoardwell::testing::failureOf;
+using hoardwell::testing::millisecondsSince;
+using hoardwell::testing::patience;
+using hoardwell::testing::promiseBroken;
 using hoardwell::testing::repeated;
 
 namespace {
@@ -92,7 +96,12 @@ TEST(CancelledReads, ADecodeUnderWayEndsWithinASecondOfTheCancel) {
         }
     });
     started.get_future().wait();
+    const auto cancelled = std::chrono::steady_clock::now();
     token.cancel();
-    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(1)), std::future_status::ready) << "still decoding";
+    ASSERT_EQ(outcome.wait_for(patience), std::future_status::ready)
+        << "still decoding " << patience.count() / 1000 << " s after the cancel";
+    const auto took = millisecondsSince(cancelled);
+    if (auto broken = promiseBroken("the decode's end after the cancel", took, std::chrono::seconds(1)))
+        ADD_FAILURE() << *broken;
     EXPECT_EQ(outcome.get(), "cancelled");
 }

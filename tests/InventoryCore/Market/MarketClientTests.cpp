@@ -208,7 +208,7 @@ TEST_F(MarketClientTest, FailedDownloadsFallBackToTheCachedCopy) {
 
 TEST_F(MarketClientTest, TimeOutGivesTheExpiredCopy) {
     server.on("/api/forever/v1/items", [](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Response{200, otherItemsBody, {}, 0.5};
+        return LocalHttpServer::Response{200, otherItemsBody, {}, LocalHttpServer::stallSeconds};
     });
     auto session = std::make_shared<hoardwell::testing::ScaledTimeoutClient>(0.005);
     auto prices = client();

@@ -6,13 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <future>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "InventoryCore/Market/MarketClient.h"
 #include "InventoryCore/Support/ClientTestSupport.h"
@@ -20,13 +15,13 @@
 #include "InventoryCore/TradeSkillMaster/TSMClient.h"
 #include "Platform/Files.h"
 #include "TestSupport/LocalHttpServer.h"
+#include "TestSupport/SpecialFiles.h"
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace hoardwell;
 using hoardwell::testing::LocalHttpServer;
 using hoardwell::testing::TemporaryFolder;
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -71,23 +66,17 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 }
 
 // The load's body, or the text of what it threw prefixed by "error: ", or "still loading"
-// when it had not finished within a second (a FIFO it waits on is then given an end).
-std::string loadWithinASecond(const std::function<std::string()>& load, const fs::path& fifo) {
-    auto outcome = std::make_shared<std::promise<std::string>>();
-    auto result = outcome->get_future();
-    std::thread([load, outcome] {
-        try {
-            outcome->set_value(load());
-        } catch (const std::exception& error) {
-            outcome->set_value(std::string("error: ") + error.what());
-        }
-    }).detach();
-    if (result.wait_for(1s) == std::future_status::ready) return result.get();
-    for (int tries = 0; tries < 100 && result.wait_for(10ms) != std::future_status::ready; ++tries) {
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) ::close(writer);
-    }
-    return "still loading";
+// when it had not finished within patience; a load blocked in opening the FIFO is given
+// its end of input.
+std::string loadingOf(const std::function<std::string()>& load, const fs::path& fifo) {
+    return hoardwell::testing::outcomeUnblockingFIFO(fifo, [load] {
+               try {
+                   return load();
+               } catch (const std::exception& error) {
+                   return std::string("error: ") + error.what();
+               }
+           })
+        .value_or("still loading");
 }
 
 struct PriceSizeLimitTest : ::testing::Test {
@@ -173,11 +162,12 @@ TEST_F(PriceSizeLimitTest, ACacheFileThatIsNoPlainFileOrTooLargeCountsAsNoCached
             const fs::path file = cache / client.cacheName;
             kind.place(file);
 
-            const auto offline = [&] { return client.load(cache, server.baseURL(), false, now); };
-            EXPECT_EQ(loadWithinASecond(offline, file), std::string("error: ") + URLError::notConnectedToInternet().what());
-
-            const auto online = [&] { return client.load(cache, server.baseURL(), true, now); };
-            EXPECT_EQ(loadWithinASecond(online, file), fresh);
+            const auto loading = [load = client.load, cache, url = server.baseURL(), now = now](bool allowsNetwork) {
+                return [=] { return load(cache, url, allowsNetwork, now); };
+            };
+            EXPECT_EQ(loadingOf(loading(false), file),
+                      std::string("error: ") + URLError::notConnectedToInternet().what());
+            EXPECT_EQ(loadingOf(loading(true), file), fresh);
             EXPECT_EQ(readFile(file), fresh);
         }
     }

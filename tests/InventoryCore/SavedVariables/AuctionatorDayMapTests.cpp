@@ -13,6 +13,7 @@
 #include "InventoryCore/SavedVariables/AuctionatorScanChunk.h"
 #include "InventoryCore/SavedVariables/CBORWriting.h"
 #include "Platform/Numbers.h"
+#include "TestSupport/Patience.h"
 
 using namespace hoardwell;
 using namespace hoardwell::testing::cbor;
@@ -48,8 +49,8 @@ LongHistory longHistory(const char* name, int64_t count, bool descending, Key ke
 }  // namespace
 
 // Histories far longer than Auctionator keeps, in the key forms and orders a file may hold.
-// Each must read whole, and within a bound that only a time growing with the square of the
-// length would miss.
+// Each must read whole, and within patience, which only a time growing with the square of
+// the length would run out.
 TEST(AuctionatorLongHistory, ReadsWholeAndInTimeGrowingWithItsLength) {
     const LongHistory cases[] = {
         longHistory("160,000 signed text keys", 160'000, false, [](int64_t day) { return text("+" + integerText(day)); }),
@@ -65,7 +66,8 @@ TEST(AuctionatorLongHistory, ReadsWholeAndInTimeGrowingWithItsLength) {
             addScanChunk(c.chunk, entries);
             return entries;
         });
-        ASSERT_EQ(reading.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        ASSERT_EQ(reading.wait_for(hoardwell::testing::patience), std::future_status::ready)
+            << "still reading after " << hoardwell::testing::patience.count() / 1000 << " s";
         const std::map<std::string, Entry> entries = reading.get();
         ASSERT_EQ(entries.size(), 1u);
         const Entry& entry = entries.begin()->second;

@@ -1,25 +1,20 @@
 // Addon files that are not plain files of a sane size: a FIFO would block the read in
-// `open` for ever, /dev/zero would fill memory. Each must fail the read at once, naming
-// the file and what is wrong with it, and leave nothing waiting behind.
+// `open` for ever, /dev/zero would fill memory. Each must fail the read without waiting on
+// the file, naming the file and what is wrong with it, and leave nothing waiting behind.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
 #include "InventoryCore/SavedVariables/SavedVariablesTestFolder.h"
+#include "TestSupport/SpecialFiles.h"
 
 using namespace hoardwell;
 using hoardwell::testing::SavedVariablesFolder;
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -62,29 +57,18 @@ void place(const fs::path& file, Kind kind) {
     }
 }
 
-// Gives a read still blocked in opening the FIFO its end of input, so a failing test ends
-// rather than hangs.
-void unblockFIFO(const fs::path& file) {
-    const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (writer >= 0) ::close(writer);
-}
-
 // The read's failure text, "valued" when it succeeded, or "still reading" when it had not
-// finished within a second.
-std::string readWithinASecond(const fs::path& folder, const fs::path& special) {
-    auto outcome = std::make_shared<std::promise<std::string>>();
-    auto result = outcome->get_future();
-    std::thread([folder, outcome] {
-        try {
-            SavedVariablesReader::read(folder, readTime, testCap);
-            outcome->set_value("valued");
-        } catch (const std::exception& error) {
-            outcome->set_value(error.what());
-        }
-    }).detach();
-    if (result.wait_for(1s) == std::future_status::ready) return result.get();
-    for (int tries = 0; tries < 100 && result.wait_for(10ms) != std::future_status::ready; ++tries) unblockFIFO(special);
-    return "still reading";
+// finished within patience; a read blocked in opening a FIFO is given its end of input.
+std::string readingOf(const fs::path& folder, const fs::path& special) {
+    return hoardwell::testing::outcomeUnblockingFIFO(special, [folder]() -> std::string {
+               try {
+                   SavedVariablesReader::read(folder, readTime, testCap);
+                   return "valued";
+               } catch (const std::exception& error) {
+                   return error.what();
+               }
+           })
+        .value_or("still reading");
 }
 
 }  // namespace
@@ -98,12 +82,12 @@ TEST(SavedVariablesReaderFileKinds, OnlyRegularFilesWithinTheCapAreRead) {
             const fs::path special = folder.root.path / name;
             place(special, c.kind);
 
-            EXPECT_EQ(readWithinASecond(folder.root.path, special),
+            EXPECT_EQ(readingOf(folder.root.path, special),
                       std::string(name) + " could not be read: " + c.reason);
 
             fs::remove_all(special);
             folder.write(name, name == std::string("Syndicator.lua") ? goodSyndicator : "");
-            EXPECT_EQ(readWithinASecond(folder.root.path, special), "valued");
+            EXPECT_EQ(readingOf(folder.root.path, special), "valued");
         }
     }
 }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 
 #include "InventoryCore/Market/MarketDecoder.h"
@@ -13,12 +10,14 @@
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "InventoryCore/Valuation/Valuator.h"
 #include "Platform/Files.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
 
-extern char** environ;
-
 using namespace hoardwell;
+using hoardwell::testing::ChildProcess;
+using hoardwell::testing::findTool;
+using hoardwell::testing::patience;
 using hoardwell::testing::ScopedTimeZone;
 using hoardwell::testing::TemporaryFolder;
 using hoardwell::testing::utcDate;
@@ -50,22 +49,6 @@ InventorySnapshot goldenSnapshot() {
     const HouseDetector::Choice choice{"twisting-nether", "Twisting Nether", 42, HouseDetector::Method::realmName()};
     const ValuationSettings settings{utcDate(2026, 12, 20, 19, 30), {{"8766", Decision::hold}}, now};
     return Valuator::snapshot(account, &market, &history, &tsm, &choice, settings);
-}
-
-// Runs python3 with the arguments; nothing when python3 cannot be started.
-std::optional<int> runPython(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string program = "python3";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
-    if (WEXITSTATUS(status) == 127) return std::nullopt;
-    return WEXITSTATUS(status);
 }
 
 // Reads the file with Python's own JSON module and checks the published form: sorted keys
@@ -116,7 +99,9 @@ TEST(GoldenSnapshot, PythonReadsTheFileInThePublishedForm) {
     const auto written = temporary.path / "snapshot.json";
     SnapshotStore::write(goldenSnapshot(), written);
     HOARDWELL_GREQUIRE_TOOL("python3", "python3");
-    const std::optional<int> status = runPython({"-c", pythonCheck, written.string()});
-    ASSERT_TRUE(status) << "python3 did not start or did not end normally";
-    EXPECT_EQ(*status, 0) << "python3's check of " << written << " failed (see its message above)";
+    ChildProcess python(findTool("python3"), {"-c", pythonCheck, written.string()});
+    python.closeInput();
+    const std::optional<int> status = python.wait(patience);
+    ASSERT_TRUE(status) << "python3 still ran " << patience.count() / 1000 << " s after it started";
+    EXPECT_EQ(*status, 0) << "python3's check of " << written << " failed: " << python.error();
 }
