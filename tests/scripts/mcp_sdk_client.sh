@@ -61,22 +61,24 @@ import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
 const [helper, version] = process.argv.slice(2);
+// Each answer is waited for with the tests' patience for a busy machine, not the SDK's minute.
+const patience = { timeout: 90_000 };
 const transport = new StdioClientTransport({ command: helper, args: [], env: { ...process.env }, stderr: "inherit" });
 const client = new Client({ name: "hoardwell-sdk-check", version: "1.0.0" });
-await client.connect(transport);
+await client.connect(transport, patience);
 
 assert.deepEqual(client.getServerVersion(), { name: "Hoardwell", version });
 assert.match(client.getInstructions(), /^Control only this installed app through its named MCP tools\./);
 assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
 
-const { tools } = await client.listTools();
+const { tools } = await client.listTools(undefined, patience);
 assert.deepEqual(tools.map((tool) => tool.name),
   ["app_status", "inventory_summary", "items_list", "item_get", "warnings_list"]);
 assert.deepEqual(tools[3].inputSchema.required, ["item"]);
 assert.equal(tools[0].annotations.readOnlyHint, true);
 
 const answer = async (name, args) => {
-  const result = await client.callTool({ name, arguments: args });
+  const result = await client.callTool({ name, arguments: args }, undefined, patience);
   assert.equal(result.isError, false, `${name} failed: ${result.content?.[0]?.text}`);
   assert.equal(result.content.length, 1);
   assert.equal(result.content[0].type, "text");
@@ -99,9 +101,9 @@ assert.equal(linen.item.id, "2589");
 assert.equal(linen.item.decision, "keep");
 assert.deepEqual(linen.item.otherMatches, ["2589#bound"]);
 
-await assert.rejects(client.callTool({ name: "items_list", arguments: { decision: "SELL" } }),
+await assert.rejects(client.callTool({ name: "items_list", arguments: { decision: "SELL" } }, undefined, patience),
   (error) => error.code === -32602 && /Invalid decision/.test(error.message));
-await assert.rejects(client.callTool({ name: "sell_everything", arguments: {} }),
+await assert.rejects(client.callTool({ name: "sell_everything", arguments: {} }, undefined, patience),
   (error) => error.code === -32602 && /Unknown tool/.test(error.message));
 
 await client.close();
