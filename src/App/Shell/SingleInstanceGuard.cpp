@@ -21,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Platform/Files.h"
 #include "Platform/Paths.h"
 
 namespace hoardwell {
@@ -40,6 +41,9 @@ constexpr auto retryPause = std::chrono::milliseconds(20);
 // A caller that connects and never finishes its request is dropped.
 constexpr int requestLimitMs = 2000;
 
+// In the data folder, which the holder locks: the path of the socket it answers on.
+constexpr const char* handOverFileName = ".hand-over";
+
 // A folder of this user's, no link, that no other user may enter or write into.
 bool isPrivateFolder(const fs::path& folder) {
     struct stat status {};
@@ -49,12 +53,13 @@ bool isPrivateFolder(const fs::path& folder) {
 
 bool fitsASocketAddress(const fs::path& file) { return file.native().size() < sizeof(sockaddr_un::sun_path); }
 
-// Where the lock and the socket live: the session's runtime folder; else a folder of our
-// own in /tmp, the same for every home of this user; else, when another user has taken that
-// name, one in the home, where nobody else can.
+// Where the socket lives: the session's runtime folder; else a folder of our own in /tmp,
+// the same for every home of this user; else, when another user has taken that name, one
+// in the home, where nobody else can. A read-only one is passed over.
 std::optional<fs::path> privateFolder(const std::string& socketName) {
     auto usable = [&](const fs::path& folder) {
-        return isPrivateFolder(folder) && fitsASocketAddress(folder / socketName);
+        return isPrivateFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0 &&
+               fitsASocketAddress(folder / socketName);
     };
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && usable(runtime))
         return fs::path(runtime);
@@ -70,8 +75,8 @@ std::optional<fs::path> privateFolder(const std::string& socketName) {
     return std::nullopt;
 }
 
-// The data folder's own name in the runtime folder: different data folders are different
-// programs, and two spellings of one folder are one.
+// The data folder's own name for its socket: different data folders are different programs,
+// and two spellings of one folder are one.
 std::string keyOf(const fs::path& dataFolder) {
     std::error_code error;
     fs::path canonical = fs::weakly_canonical(dataFolder, error);
@@ -129,70 +134,128 @@ bool askedHolderToShow(const fs::path& path, Clock::time_point limit) {
     return shown;
 }
 
-// Whether the locked file is still the one at `path`, not one removed after it was opened.
-bool isStillAt(int file, const std::string& path) {
+// The socket the holder named in the data folder, when it is this data folder's socket in a
+// folder the guard itself would use: what a start connects to comes from a file.
+std::optional<fs::path> announcedSocket(const fs::path& handOverFile, const std::string& socketName) {
+    const auto text = readRegularFileIfPresent(handOverFile, sizeof(sockaddr_un::sun_path));
+    if (!text || text->empty() || text->back() != '\n') return std::nullopt;
+    const fs::path socket(text->substr(0, text->size() - 1));
+    if (socket.native().find('\0') != std::string::npos || !socket.is_absolute() ||
+        socket != socket.lexically_normal() || socket.filename() != socketName || !fitsASocketAddress(socket) ||
+        !isPrivateFolder(socket.parent_path()))
+        return std::nullopt;
+    return socket;
+}
+
+// Asks the holder to show its window: where it said it answers, which a start from another
+// environment can't know; else at this start's own socket path.
+bool askedHolderToShow(const fs::path& handOverFile, const std::string& socketName, const std::string& ownSocket,
+                       Clock::time_point limit) {
+    const auto announced = announcedSocket(handOverFile, socketName);
+    if (announced && askedHolderToShow(*announced, limit)) return true;
+    return !ownSocket.empty() && (!announced || announced->native() != ownSocket) &&
+           askedHolderToShow(ownSocket, limit);
+}
+
+// Written whole under another name and renamed, so a reader never meets half a path; not
+// flushed to disk, as nothing of it outlives the process. An errno value, 0 when written.
+int announce(const fs::path& handOverFile, const std::string& socketPath) {
+    fs::path temporary = handOverFile;
+    temporary += ".tmp";
+    // Only the lock's holder writes here: what is left is a killed copy's.
+    ::unlink(temporary.c_str());
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (file < 0) return errno;
+    const std::string text = socketPath + "\n";
+    const ssize_t written = ::write(file, text.data(), text.size());
+    int error = written == ssize_t(text.size()) ? 0 : written < 0 ? errno : EIO;
+    if (::close(file) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), handOverFile.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temporary.c_str());
+    return error;
+}
+
+// The data folder, made private where it is missing, opened to be locked. A link to it is
+// followed as every other use of the folder follows it, so the lock is on the folder itself
+// and every spelling of it meets the lock.
+int openedDataFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::create_directories(folder.parent_path(), ignored);
+    ::mkdir(folder.c_str(), S_IRWXU);
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Whether the open folder is still the one at `path`, not one removed or replaced after it
+// was opened.
+bool isStillAt(int folder, const fs::path& path) {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(file, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+    return ::fstat(folder, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
            opened.st_ino == named.st_ino;
 }
 
 }  // namespace
 
-SingleInstanceGuard::SingleInstanceGuard(const fs::path& dataFolder) {
-    const std::string key = keyOf(dataFolder);
-    const auto folder = privateFolder("Hoardwell-" + key + ".socket");
-    if (!folder) {
-        qWarning("Hoardwell found no private runtime folder, so it can't tell whether it already runs.");
-        return;
-    }
-    socketPath_ = (*folder / ("Hoardwell-" + key + ".socket")).string();
-    lockPath_ = (*folder / ("Hoardwell-" + key + ".lock")).string();
+SingleInstanceGuard::SingleInstanceGuard(const fs::path& dataFolder)
+    : handOverFile_(dataFolder / handOverFileName), socketName_("Hoardwell-" + keyOf(dataFolder) + ".socket") {
+    if (const auto folder = privateFolder(socketName_))
+        socketPath_ = (*folder / socketName_).lexically_normal().string();
     // The holder may still be starting (not listening yet) or quitting (no longer
     // listening, lock not yet released): keep trying both until one works.
     const auto limit = Clock::now() + handOverLimit;
     for (;;) {
-        if (lockFile_ < 0)
-            lockFile_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-        if (lockFile_ < 0) {
-            qWarning("Hoardwell can't open its lock file: %s", std::strerror(errno));
+        const int folder = openedDataFolder(dataFolder);
+        if (folder < 0) {
+            qWarning("Hoardwell can't open its data folder, so it can't tell whether it already runs: %s",
+                     std::strerror(errno));
             return;
         }
-        if (::flock(lockFile_, LOCK_EX | LOCK_NB) == 0) {
-            if (isStillAt(lockFile_, lockPath_)) return;
-            // A holder that quit removed the file this one was waiting on.
-            ::close(lockFile_);
-            lockFile_ = -1;
-            continue;
+        const bool locked = ::flock(folder, LOCK_EX | LOCK_NB) == 0;
+        const int error = errno;
+        if (locked && isStillAt(folder, dataFolder)) {
+            // A copy whose data folder was removed and made anew while it ran holds the old
+            // folder's lock, and still answers where this start would.
+            if (!socketPath_.empty() && askedHolderToShow(fs::path(socketPath_), limit)) {
+                ::close(folder);
+                start_ = Start::handedOver;
+                return;
+            }
+            lockedFolder_ = folder;
+            return;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            qWarning("Hoardwell can't lock its lock file: %s", std::strerror(errno));
-            break;
+        ::close(folder);
+        if (!locked && error != EWOULDBLOCK && error != EINTR) {
+            qWarning("Hoardwell can't lock its data folder, so it can't tell whether it already runs: %s",
+                     std::strerror(error));
+            return;
         }
-        if (askedHolderToShow(socketPath_, limit)) {
+        // Held by a running copy; or replaced after it was opened, and the next round locks
+        // the folder there now.
+        if (askedHolderToShow(handOverFile_, socketName_, socketPath_, limit)) {
             start_ = Start::handedOver;
-            break;
+            return;
         }
         if (Clock::now() >= limit) {
             start_ = Start::unanswered;
-            break;
+            return;
         }
         std::this_thread::sleep_for(retryPause);
     }
-    ::close(lockFile_);
-    lockFile_ = -1;
 }
 
 SingleInstanceGuard::~SingleInstanceGuard() {
     stopAnswering();
-    if (lockFile_ < 0) return;
-    // Removed while still locked, so a start waiting on it locks the next file instead.
-    ::unlink(lockPath_.c_str());
-    ::close(lockFile_);
+    if (lockedFolder_ >= 0) ::close(lockedFolder_);
 }
 
 void SingleInstanceGuard::answerLaterStarts(std::function<void()> show) {
-    if (lockFile_ < 0 || server_) return;
+    if (lockedFolder_ < 0 || server_) return;
+    // A killed copy's word would send later starts to a socket nobody answers on.
+    ::unlink(handOverFile_.c_str());
+    if (socketPath_.empty()) {
+        qWarning("Hoardwell found no private runtime folder, so a later start can't hand over to it.");
+        return;
+    }
     show_ = std::move(show);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -205,6 +268,9 @@ void SingleInstanceGuard::answerLaterStarts(std::function<void()> show) {
         return;
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::answer);
+    // A later start from an environment with another runtime folder finds the socket here.
+    if (const int error = announce(handOverFile_, socketPath_))
+        qWarning("Hoardwell can't say in its data folder where it answers: %s", std::strerror(error));
     // A start that comes while this copy quits waits for the lock instead of handing over
     // to a copy that will never show anything.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SingleInstanceGuard::stopAnswering);
@@ -234,7 +300,8 @@ void SingleInstanceGuard::answer() {
 }
 
 void SingleInstanceGuard::stopAnswering() {
-    // Closing removes the socket file, while this process still holds the lock.
+    // Its path and then the socket go while this process still holds the lock.
+    if (server_) ::unlink(handOverFile_.c_str());
     delete server_;
     server_ = nullptr;
 }

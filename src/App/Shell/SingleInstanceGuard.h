@@ -9,15 +9,18 @@ class QLocalServer;
 
 namespace hoardwell {
 
-// One program per user and data folder. The first start holds a lock that the kernel
-// releases however the process ends, and answers on a socket beside it; a later start asks
-// the holder to show its window and ends. Two copies would overwrite each other's settings
-// and snapshot, and one would remove the other's update staging folder.
+// One program per user and data folder. The first start locks the data folder itself, so
+// every start for it meets the lock whatever runtime folder its environment names, no
+// cleaner can remove the lock, and the kernel releases it however the process ends. It
+// answers on a socket in its runtime folder and leaves the socket's path in the data folder;
+// a later start asks the holder there to show its window and ends. Two copies would
+// overwrite each other's settings and snapshot, and one would remove the other's update
+// staging folder.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
     enum class Start {
-        // This process holds the data folder (or no private folder exists to guard it in).
+        // This process holds the data folder (or the folder can't be locked at all).
         first,
         // The running copy was asked to show its window: this process has nothing to do.
         handedOver,
@@ -42,8 +45,11 @@ private:
     void stopAnswering();
 
     Start start_ = Start::first;
-    int lockFile_ = -1;
-    std::string lockPath_;
+    // The data folder, open and locked while this process holds it.
+    int lockedFolder_ = -1;
+    std::filesystem::path handOverFile_;
+    std::string socketName_;
+    // In this process's runtime folder; empty where it has no private one.
     std::string socketPath_;
     QLocalServer* server_ = nullptr;
     std::function<void()> show_;

@@ -13,10 +13,20 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
 
+#include "App/Support/Waiting.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/RequireTool.h"
 #include "TestSupport/TemporaryFolder.h"
+
+// Fails the test function with the text of a step that went wrong, when there is one.
+#define VERIFY_STEP(failure)                                                                 \
+    do {                                                                                     \
+        if (const std::optional<std::string> failure_ = (failure)) QFAIL(failure_->c_str()); \
+    } while (false)
 
 namespace hoardwell::apptest {
 
@@ -69,7 +79,7 @@ struct VirtualDisplay {
     bool start() {
         server.emplace(testing::findTool("Xvfb"),
                        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-        const auto number = server->readLine(std::chrono::seconds(20));
+        const auto number = server->readLine(testing::patience);
         if (number) name = ":" + *number;
         return number.has_value();
     }
@@ -108,12 +118,14 @@ inline std::map<std::string, std::string> filesUnder(const std::filesystem::path
 }
 
 // Waits until the program has written its snapshot and then left the home alone for a
-// second: it has read, valued and fallen back to the cached prices. False when it ended.
-inline bool settled(const ProgramHome& run, testing::ChildProcess& program) {
+// second: it has read, valued and fallen back to the cached prices. What went wrong, if it
+// did not.
+inline std::optional<std::string> notSettled(const ProgramHome& run, testing::ChildProcess& program) {
     std::map<std::string, std::string> last;
     auto since = std::chrono::steady_clock::now();
+    std::optional<int> ended;
     const bool quiet = QTest::qWaitFor([&] {
-        if (program.wait(std::chrono::milliseconds(0))) return true;
+        if ((ended = program.wait(std::chrono::milliseconds(0)))) return true;
         auto now = filesUnder(run.home);
         if (now != last || !std::filesystem::exists(run.snapshot)) {
             last = std::move(now);
@@ -121,31 +133,72 @@ inline bool settled(const ProgramHome& run, testing::ChildProcess& program) {
             return false;
         }
         return std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
-    }, 60000);
-    return quiet && !program.wait(std::chrono::milliseconds(0)) && std::filesystem::exists(run.snapshot);
+    }, testing::patienceMilliseconds);
+    if (ended)
+        return "the program ended with status " + std::to_string(*ended) + " before it settled: " + program.error();
+    if (!quiet) return notInTime("the program to write its snapshot and settle").toStdString() + ": " + program.error();
+    return std::nullopt;
 }
 
-// Ends the program as the desktop does at logout; true when it quit cleanly.
-inline bool quits(testing::ChildProcess& program) {
-    return ::kill(program.pid(), SIGTERM) == 0 && program.wait(std::chrono::seconds(10)) == 0;
+// Ends the program as the desktop does at logout; what went wrong, if it did not quit cleanly.
+inline std::optional<std::string> notQuit(testing::ChildProcess& program) {
+    if (const auto early = program.wait(std::chrono::milliseconds(0)))
+        return "the program had ended with status " + std::to_string(*early) + " before SIGTERM: " + program.error();
+    ::kill(program.pid(), SIGTERM);
+    const auto status = program.wait(testing::patience);
+    if (!status) return notInTime("the program's end after SIGTERM").toStdString();
+    if (*status != 0)
+        return "the program ended with status " + std::to_string(*status) + " after SIGTERM: " + program.error();
+    return std::nullopt;
 }
 
 // A later start of the program, run to its end while this process goes on answering.
 struct LaterStart {
+    // Nothing when it still ran after patience.
     std::optional<int> status;
-    double seconds = 0;
+    // From its launch to its end.
+    std::chrono::milliseconds took{0};
     std::string error;
 };
 
 inline LaterStart startAgain(const std::map<std::string, std::string>& environment) {
-    const auto started = std::chrono::steady_clock::now();
+    const auto launched = std::chrono::steady_clock::now();
     testing::ChildProcess later(programFile, {}, environment);
     LaterStart result;
-    if (QTest::qWaitFor([&] { return later.wait(std::chrono::milliseconds(0)).has_value(); }, 10000))
+    // Its status is read only once it has ended.
+    if (QTest::qWaitFor([&] { return later.wait(std::chrono::milliseconds(0)).has_value(); },
+                        testing::patienceMilliseconds))
         result.status = later.wait(std::chrono::milliseconds(0));
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - launched);
     result.error = later.error();
     return result;
+}
+
+// What went wrong, if the later start did not hand over: end with status 0 within the
+// promised second.
+inline std::optional<std::string> notHandedOver(const LaterStart& later) {
+    if (!later.status) return notInTime("the later start's end; it did not hand over").toStdString();
+    if (*later.status != 0)
+        return "the later start ended with status " + std::to_string(*later.status) + ": " + later.error;
+    return testing::promiseBroken("the later start, from its launch to its end,", later.took, std::chrono::seconds(1));
+}
+
+// The processes running the program in this home.
+inline std::vector<pid_t> programsIn(const ProgramHome& run) {
+    const std::string home = "HOME=" + run.home.string();
+    std::error_code error;
+    const auto program = std::filesystem::canonical(programFile, error);
+    std::vector<pid_t> found;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry->path() / "exe", unreadable) != program || unreadable) continue;
+        QFile variables(QString::fromStdString((entry->path() / "environ").string()));
+        if (!variables.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& variable : variables.readAll().split('\0'))
+            if (variable.toStdString() == home) found.push_back(pid_t(std::stol(entry->path().filename().string())));
+    }
+    return found;
 }
 
 }  // namespace hoardwell::apptest

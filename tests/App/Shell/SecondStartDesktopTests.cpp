@@ -1,6 +1,7 @@
 // A second start under a real window manager (Xvfb and openbox, driven with xdotool): the
 // running copy's window comes back from minimised, from behind another window and from
-// the tray, raised above the rest and active, as its tray's "Open Hoardwell" brings it.
+// the tray, raised above the rest and active, as its tray's "Open Hoardwell" brings it,
+// also for a start from a terminal that has no runtime folder.
 // Without the tools it needs the test skips, naming them.
 
 #include <QStringList>
@@ -26,14 +27,17 @@ struct Desktop {
     std::optional<ChildProcess> trayHost;
     std::string name;
 
-    bool start() {
-        if (!display.start()) return false;
+    // What did not start, if anything.
+    std::optional<std::string> notStarted() {
+        if (!display.start()) return notInTime("Xvfb to report its display").toStdString();
         name = display.name;
         const fs::path ready = folder.path / "openbox-ready";
         windowManager.emplace("/usr/bin/env",
                               std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
                               std::map<std::string, std::string>{{"DISPLAY", name}});
-        return QTest::qWaitFor([&] { return fs::exists(ready); }, 20000);
+        if (!QTest::qWaitFor([&] { return fs::exists(ready); }, patienceMilliseconds))
+            return notInTime("openbox to run its start-up command").toStdString();
+        return std::nullopt;
     }
 
     void startTrayHost() {
@@ -101,13 +105,16 @@ class SecondStartDesktopTests : public QObject {
 private slots:
     void theWindowComesBackRaisedAndActive_data() {
         QTest::addColumn<Away>("away");
-        QTest::newRow("minimised") << Away::minimised;
-        QTest::newRow("behind another window") << Away::behindAnotherWindow;
-        QTest::newRow("closed to the tray") << Away::closedToTheTray;
+        QTest::addColumn<bool>("laterWithoutRuntimeFolder");
+        QTest::newRow("minimised") << Away::minimised << false;
+        QTest::newRow("behind another window") << Away::behindAnotherWindow << false;
+        QTest::newRow("closed to the tray") << Away::closedToTheTray << false;
+        QTest::newRow("minimised, later start without a runtime folder") << Away::minimised << true;
     }
 
     void theWindowComesBackRaisedAndActive() {
         QFETCH(Away, away);
+        QFETCH(bool, laterWithoutRuntimeFolder);
         HOARDWELL_QREQUIRE_TOOL("Xvfb", "xvfb");
         HOARDWELL_QREQUIRE_TOOL("openbox", "openbox");
         HOARDWELL_QREQUIRE_TOOL("xdotool", "xdotool");
@@ -115,58 +122,59 @@ private slots:
         HOARDWELL_QREQUIRE_TOOL("xwininfo", "x11-utils");
         if (away == Away::closedToTheTray) HOARDWELL_QREQUIRE_TOOL("trayer", "trayer");
         Desktop desktop;
-        QVERIFY2(desktop.start(), "Xvfb or openbox did not start");
+        VERIFY_STEP(desktop.notStarted());
         if (away == Away::closedToTheTray) desktop.startTrayHost();
 
         ProgramHome run;
         const auto environment = desktop.environmentFor(run);
         ChildProcess first(programFile, {}, environment);
-        QVERIFY2(settled(run, first), first.error().c_str());
+        VERIFY_STEP(notSettled(run, first));
         unsigned long window = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (window = desktop.windowOf(first.pid())) != 0; }, 10000));
-        QTRY_VERIFY_WITH_TIMEOUT(desktop.activeAndOnTop(window), 10000);
+        WAIT_FOR((window = desktop.windowOf(first.pid())) != 0, "openbox to manage the running copy's window");
+        WAIT_FOR(desktop.activeAndOnTop(window), "the running copy's window to be active on top");
 
         ProgramHome otherRun;
         std::optional<ChildProcess> other;
         switch (away) {
         case Away::minimised:
             desktop.run({"xdotool", "windowminimize", std::to_string(window)});
-            QTRY_VERIFY_WITH_TIMEOUT(desktop.iconic(window), 10000);
+            WAIT_FOR(desktop.iconic(window), "the window to be minimised");
             break;
         case Away::behindAnotherWindow: {
             other.emplace(programFile, std::vector<std::string>{}, desktop.environmentFor(otherRun));
             unsigned long otherWindow = 0;
-            QVERIFY(QTest::qWaitFor([&] { return (otherWindow = desktop.windowOf(other->pid())) != 0; }, 30000));
-            QTRY_VERIFY_WITH_TIMEOUT(desktop.activeAndOnTop(otherWindow), 10000);
+            WAIT_FOR((otherWindow = desktop.windowOf(other->pid())) != 0,
+                     "openbox to manage the other program's window");
+            WAIT_FOR(desktop.activeAndOnTop(otherWindow), "the other program's window to be active on top");
             break;
         }
         case Away::closedToTheTray:
             // The tray icon keeps the program running; openbox closes the active window on
             // Alt+F4, so the window is made active first: on a busy machine focus may be
             // elsewhere. There a press was once lost with the window active, so it is
-            // pressed again while the window stays.
-            QTRY_VERIFY_WITH_TIMEOUT(desktop.trayHoldsTheIcon(), 10000);
+            // pressed again every few seconds while the window stays.
+            WAIT_FOR(desktop.trayHoldsTheIcon(), "the running copy's icon in the tray host");
+            const auto pressing = std::chrono::steady_clock::now();
             bool closed = false;
-            for (int press = 0; press < 3 && !closed; ++press) {
+            while (!closed && std::chrono::steady_clock::now() - pressing < patience) {
                 desktop.run({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "alt+F4"});
                 closed = QTest::qWaitFor([&] { return desktop.windowOf(first.pid()) == 0; }, 5000);
             }
-            QVERIFY2(closed, "Alt+F4 did not close the window");
+            QVERIFY2(closed, qPrintable(notInTime("Alt+F4, pressed every 5 s, to close the window")));
             QVERIFY2(!first.wait(std::chrono::milliseconds(500)), "closing the window ended the program");
             break;
         }
 
-        const LaterStart later = startAgain(environment);
-        QVERIFY2(later.status, "the later start still runs: it did not hand over");
-        QVERIFY2(*later.status == 0, later.error.c_str());
-        QVERIFY2(later.seconds < 1.0, qPrintable(QStringLiteral("the later start took %1 s").arg(later.seconds)));
+        auto laterEnvironment = environment;
+        if (laterWithoutRuntimeFolder) laterEnvironment["XDG_RUNTIME_DIR"] = "";
+        VERIFY_STEP(notHandedOver(startAgain(laterEnvironment)));
 
         // A window closed to the tray comes back as a new one.
-        QVERIFY(QTest::qWaitFor([&] { return (window = desktop.windowOf(first.pid())) != 0; }, 5000));
-        QTRY_VERIFY_WITH_TIMEOUT(!desktop.iconic(window) && desktop.viewable(window), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(desktop.activeAndOnTop(window), 5000);
-        QVERIFY2(quits(first), "the running copy ended early or did not quit");
-        if (other) QVERIFY(quits(*other));
+        WAIT_FOR((window = desktop.windowOf(first.pid())) != 0, "the running copy's window to come back");
+        WAIT_FOR(!desktop.iconic(window) && desktop.viewable(window), "the running copy's window to be shown");
+        WAIT_FOR(desktop.activeAndOnTop(window), "the running copy's window to be active on top");
+        VERIFY_STEP(notQuit(first));
+        if (other) VERIFY_STEP(notQuit(*other));
     }
 };
 

@@ -1,6 +1,7 @@
 // A second start of the program while it runs, with the same user and data folder: it
 // hands over to the running copy, which shows its window, and ends at once without
-// touching a file. A killed copy blocks nothing; other data folders are other programs.
+// touching a file, whatever runtime folder each start has and whatever a cleaner removed
+// meanwhile. A killed copy blocks nothing; other data folders are other programs.
 
 #include <QApplication>
 #include <QTest>
@@ -32,6 +33,49 @@ std::map<std::string, std::string> environmentWith(const ProgramHome& run, Runti
     return environment;
 }
 
+// How the later start's surroundings differ from the running copy's: the runtime folder
+// each was given (a desktop start has the session's, a terminal or ssh start often none),
+// or what a cleaner removed while the copy ran.
+enum class Change {
+    laterWithoutRuntimeFolder,
+    firstWithoutRuntimeFolder,
+    laterInReadOnlyRuntimeFolder,
+    bothInReadOnlyRuntimeFolder,
+    runtimeFolderFilesRemoved,
+    runtimeFolderEmptied,
+    dataFolderFilesRemoved,
+    dataAndRuntimeFoldersEmptied,
+    dataFolderRemoved,
+};
+
+// Where the running copy can still be reached, the later start hands over; where nothing
+// is left to reach it by, it may instead say so and end with status 1.
+enum class Outcome { handsOver, handsOverOrRefuses };
+
+// Removes what a cleaner of `folder` would: its files, or everything in it.
+void clean(const fs::path& folder, bool filesOnly) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!filesOnly || entry.is_regular_file()) fs::remove_all(entry.path());
+}
+
+// A folder only its owner may enter and read, but not write into. (The superuser writes
+// there all the same; it is then simply a runtime folder of its own.)
+std::string readOnlyFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    return folder.string();
+}
+
+// What went wrong, if the later start neither handed over nor said that it could not and
+// ended with status 1.
+std::optional<std::string> neitherHandedOverNorRefused(const LaterStart& later) {
+    if (!later.status) return notInTime("the later start's end; it ran as a second copy").toStdString();
+    if (*later.status == 0) return notHandedOver(later);
+    if (*later.status != 1 || later.error.find("Hoardwell is already running and doesn't answer.") == std::string::npos)
+        return "the later start ended with status " + std::to_string(*later.status) + ": " + later.error;
+    return std::nullopt;
+}
+
 struct AppRig : AccountRig {
     std::unique_ptr<HoardwellApp> app = std::make_unique<HoardwellApp>(environment("SecondStart"), services());
 
@@ -40,19 +84,6 @@ struct AppRig : AccountRig {
         drainBackgroundWork();
     }
 };
-
-// A later start handed over: it ended with status 0 within a second.
-void checkHandedOver(const LaterStart& later) {
-    QVERIFY2(later.status, "the later start still runs: it did not hand over");
-    QVERIFY2(*later.status == 0, later.error.c_str());
-    QVERIFY2(later.seconds < 1.0, qPrintable(QStringLiteral("the later start took %1 s").arg(later.seconds)));
-}
-
-#define VERIFY_HANDED_OVER(later)                 \
-    do {                                          \
-        checkHandedOver(later);                   \
-        if (QTest::currentTestFailed()) return;   \
-    } while (false)
 
 }  // namespace
 
@@ -72,11 +103,11 @@ private slots:
         ProgramHome run;
         const auto environment = environmentWith(run, runtime);
         ChildProcess first(programFile, {}, environment);
-        QVERIFY2(settled(run, first), first.error().c_str());
+        VERIFY_STEP(notSettled(run, first));
         const auto before = filesUnder(run.home);
         QVERIFY(before.count((run.home / ".config/corvane/Hoardwell.conf").string()));
 
-        VERIFY_HANDED_OVER(startAgain(environment));
+        VERIFY_STEP(notHandedOver(startAgain(environment)));
         QCOMPARE(filesUnder(run.home), before);
         QVERIFY2(!first.wait(std::chrono::milliseconds(0)), "the running copy ended");
         // Nothing of the program's in a folder other users may enter (the desktop's
@@ -84,7 +115,57 @@ private slots:
         if (runtime == Runtime::openToOthers)
             for (const auto& entry : fs::directory_iterator(run.runtime))
                 QVERIFY2(!entry.path().filename().string().starts_with("Hoardwell"), entry.path().c_str());
-        QVERIFY(quits(first));
+        VERIFY_STEP(notQuit(first));
+    }
+
+    void aLaterStartNeverRunsASecondCopy_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("later start without a runtime folder") << Change::laterWithoutRuntimeFolder << Outcome::handsOver;
+        QTest::newRow("running copy without a runtime folder") << Change::firstWithoutRuntimeFolder << Outcome::handsOver;
+        QTest::newRow("later start in a read-only runtime folder")
+            << Change::laterInReadOnlyRuntimeFolder << Outcome::handsOver;
+        QTest::newRow("both in one read-only runtime folder") << Change::bothInReadOnlyRuntimeFolder << Outcome::handsOver;
+        QTest::newRow("runtime folder's files removed") << Change::runtimeFolderFilesRemoved << Outcome::handsOver;
+        QTest::newRow("runtime folder emptied") << Change::runtimeFolderEmptied << Outcome::handsOverOrRefuses;
+        QTest::newRow("data folder's files removed") << Change::dataFolderFilesRemoved << Outcome::handsOver;
+        QTest::newRow("data and runtime folders emptied")
+            << Change::dataAndRuntimeFoldersEmptied << Outcome::handsOverOrRefuses;
+        QTest::newRow("data folder removed") << Change::dataFolderRemoved << Outcome::handsOver;
+    }
+
+    void aLaterStartNeverRunsASecondCopy() {
+        QFETCH(Change, change);
+        QFETCH(Outcome, outcome);
+        ProgramHome run;
+        auto firstEnvironment = run.environment();
+        auto laterEnvironment = run.environment();
+        if (change == Change::laterWithoutRuntimeFolder) laterEnvironment["XDG_RUNTIME_DIR"] = "";
+        if (change == Change::firstWithoutRuntimeFolder) firstEnvironment["XDG_RUNTIME_DIR"] = "";
+        if (change == Change::laterInReadOnlyRuntimeFolder)
+            laterEnvironment["XDG_RUNTIME_DIR"] = readOnlyFolder(run.temporary.path / "read-only-run");
+        if (change == Change::bothInReadOnlyRuntimeFolder)
+            firstEnvironment["XDG_RUNTIME_DIR"] = laterEnvironment["XDG_RUNTIME_DIR"] =
+                readOnlyFolder(run.temporary.path / "read-only-run");
+
+        ChildProcess first(programFile, {}, firstEnvironment);
+        VERIFY_STEP(notSettled(run, first));
+        if (change == Change::runtimeFolderFilesRemoved) clean(run.runtime, true);
+        if (change == Change::runtimeFolderEmptied) clean(run.runtime, false);
+        if (change == Change::dataFolderFilesRemoved) clean(run.support, true);
+        if (change == Change::dataAndRuntimeFoldersEmptied) {
+            clean(run.support, true);
+            clean(run.runtime, false);
+        }
+        if (change == Change::dataFolderRemoved) fs::remove_all(run.support);
+
+        const LaterStart later = startAgain(laterEnvironment);
+        VERIFY_STEP(outcome == Outcome::handsOver ? notHandedOver(later) : neitherHandedOverNorRefused(later));
+        QVERIFY2(!first.wait(std::chrono::milliseconds(0)), "the running copy ended");
+        const std::vector<pid_t> programs = programsIn(run);
+        QVERIFY2(programs == std::vector<pid_t>{first.pid()},
+                 qPrintable(QStringLiteral("%1 copies of the program run in the home").arg(programs.size())));
+        VERIFY_STEP(notQuit(first));
     }
 
     // Two starts at once, as a double click on the menu entry gives: one hands over as soon
@@ -94,16 +175,13 @@ private slots:
         const auto environment = run.environment();
         ChildProcess one(programFile, {}, environment);
         ChildProcess two(programFile, {}, environment);
-        std::optional<int> status;
-        QVERIFY2(QTest::qWaitFor([&] {
-            status = one.wait(std::chrono::milliseconds(0));
-            if (!status) status = two.wait(std::chrono::milliseconds(0));
-            return status.has_value();
-        }, 10000), "both starts still run");
-        QCOMPARE(*status, 0);
-        ChildProcess& running = one.wait(std::chrono::milliseconds(0)) ? two : one;
-        QVERIFY2(settled(run, running), "the start that stayed did not run");
-        QVERIFY(quits(running));
+        WAIT_FOR(one.wait(std::chrono::milliseconds(0)) || two.wait(std::chrono::milliseconds(0)),
+                 "the end of one of two starts at once");
+        ChildProcess& ended = one.wait(std::chrono::milliseconds(0)) ? one : two;
+        ChildProcess& running = &ended == &one ? two : one;
+        QCOMPARE(*ended.wait(std::chrono::milliseconds(0)), 0);
+        VERIFY_STEP(notSettled(run, running));
+        VERIFY_STEP(notQuit(running));
     }
 
     // A start while the running copy quits (as an installed update relaunches the program)
@@ -112,13 +190,15 @@ private slots:
         ProgramHome run;
         const auto environment = run.environment();
         ChildProcess ending(programFile, {}, environment);
-        QVERIFY2(settled(run, ending), ending.error().c_str());
+        VERIFY_STEP(notSettled(run, ending));
         QCOMPARE(::kill(ending.pid(), SIGTERM), 0);
         ChildProcess next(programFile, {}, environment);
-        QCOMPARE(ending.wait(std::chrono::seconds(10)), 0);
-        QVERIFY2(settled(run, next), "the start during the quit did not run");
-        VERIFY_HANDED_OVER(startAgain(environment));
-        QVERIFY(quits(next));
+        const auto ended = ending.wait(patience);
+        QVERIFY2(ended, qPrintable(notInTime("the quitting copy's end after SIGTERM")));
+        QCOMPARE(*ended, 0);
+        VERIFY_STEP(notSettled(run, next));
+        VERIFY_STEP(notHandedOver(startAgain(environment)));
+        VERIFY_STEP(notQuit(next));
     }
 
     // The kernel releases the lock of a killed copy; the socket it left behind is no obstacle.
@@ -127,15 +207,15 @@ private slots:
         const auto environment = run.environment();
         {
             ChildProcess killed(programFile, {}, environment);
-            QVERIFY2(settled(run, killed), killed.error().c_str());
+            VERIFY_STEP(notSettled(run, killed));
             QCOMPARE(::kill(killed.pid(), SIGKILL), 0);
-            QVERIFY(killed.wait(std::chrono::seconds(10)));
+            QVERIFY2(killed.wait(patience), qPrintable(notInTime("the killed copy's end after SIGKILL")));
         }
         fs::remove(run.snapshot);
         ChildProcess next(programFile, {}, environment);
-        QVERIFY2(settled(run, next), "the start after a killed copy did not run");
-        VERIFY_HANDED_OVER(startAgain(environment));
-        QVERIFY2(quits(next), "the running copy ended early or did not quit");
+        VERIFY_STEP(notSettled(run, next));
+        VERIFY_STEP(notHandedOver(startAgain(environment)));
+        VERIFY_STEP(notQuit(next));
     }
 
     // Each data folder has its own program; a home that names another's data folder is that one.
@@ -147,16 +227,16 @@ private slots:
         environmentTwo["XDG_RUNTIME_DIR"] = environmentOne["XDG_RUNTIME_DIR"];
         ChildProcess first(programFile, {}, environmentOne);
         ChildProcess second(programFile, {}, environmentTwo);
-        QVERIFY2(settled(one, first), first.error().c_str());
-        QVERIFY2(settled(two, second), second.error().c_str());
+        VERIFY_STEP(notSettled(one, first));
+        VERIFY_STEP(notSettled(two, second));
 
-        VERIFY_HANDED_OVER(startAgain(environmentOne));
-        VERIFY_HANDED_OVER(startAgain(environmentTwo));
+        VERIFY_STEP(notHandedOver(startAgain(environmentOne)));
+        VERIFY_STEP(notHandedOver(startAgain(environmentTwo)));
         auto twoOnOnesData = environmentTwo;
         twoOnOnesData["XDG_DATA_HOME"] = environmentOne["XDG_DATA_HOME"];
-        VERIFY_HANDED_OVER(startAgain(twoOnOnesData));
-        QVERIFY(quits(first));
-        QVERIFY(quits(second));
+        VERIFY_STEP(notHandedOver(startAgain(twoOnOnesData)));
+        VERIFY_STEP(notQuit(first));
+        VERIFY_STEP(notQuit(second));
     }
 
     // The running copy answers a later start as its tray's "Open Hoardwell" does: a closed
@@ -176,11 +256,11 @@ private slots:
         QCOMPARE(guard.start(), SingleInstanceGuard::Start::first);
         guard.answerLaterStarts([&app] { app.openMainWindow(); });
         app.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(app.mainWindow()));
+        QVERIFY2(exposed(app.mainWindow()), qPrintable(notInTime("the main window to be exposed")));
         if (closed) {
             // A tray icon would keep the program running; here nothing ends the test's loop.
             app.mainWindow()->close();
-            QTRY_VERIFY(!app.mainWindow());
+            WAIT_FOR(!app.mainWindow(), "the closed main window to go");
         } else {
             app.mainWindow()->setWindowState(Qt::WindowMinimized);
         }
@@ -188,12 +268,11 @@ private slots:
         // The later start shares this process's runtime folder.
         auto environment = run.environment();
         environment.erase("XDG_RUNTIME_DIR");
-        VERIFY_HANDED_OVER(startAgain(environment));
-        MainWindow* window = app.mainWindow();
-        QVERIFY(window);
-        QVERIFY(window->isVisible());
-        QVERIFY(!(window->windowState() & Qt::WindowMinimized));
-        QTRY_COMPARE(QApplication::activeWindow(), window);
+        VERIFY_STEP(notHandedOver(startAgain(environment)));
+        WAIT_FOR(app.mainWindow() && app.mainWindow()->isVisible() &&
+                     !(app.mainWindow()->windowState() & Qt::WindowMinimized),
+                 "the main window to be shown, not minimised");
+        WAIT_FOR(QApplication::activeWindow() == app.mainWindow(), "the main window to become the active window");
     }
 };
 
