@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "App/Main/MainWindowRig.h"
+#include "App/Support/Waiting.h"
 #include "App/Views/Main/AppCommands.h"
 #include "App/Views/Main/HoardwellApp.h"
 #include "App/Views/Main/MainWindow.h"
@@ -15,6 +16,7 @@
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;
+using hoardwell::testing::patienceMilliseconds;
 
 namespace {
 
@@ -26,11 +28,12 @@ struct AppRig : AccountRig {
         drainBackgroundWork();
     }
 
+    // Whether the model has a snapshot and neither reads nor fetches within the patience.
     bool settled() {
         return QTest::qWaitFor([&] {
             const AppModel& model = app->model();
             return model.snapshot() && !model.isParsing() && !model.isFetchingPrices();
-        }, 20000);
+        }, patienceMilliseconds);
     }
 };
 
@@ -81,17 +84,18 @@ private slots:
         AppRig rig;
         rig.app->openMainWindow();
         MainWindow* window = rig.app->mainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QVERIFY(rig.settled());
+        QVERIFY2(QTest::qWaitForWindowActive(window, patienceMilliseconds),
+                 qPrintable(notInTime("the main window to be active")));
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
         const int reads = rig.latch.started(rig.accountFolder);
 
         QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) == reads + 1; }));
+        WAIT_FOR(rig.latch.started(rig.accountFolder) == reads + 1, "the read Ctrl+R starts");
         // Pressed again while the read runs, it starts another.
         rig.latch.hold(rig.accountFolder);
         QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
         QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) >= reads + 3; }));
+        WAIT_FOR(rig.latch.started(rig.accountFolder) >= reads + 3, "the reads of two more Ctrl+R");
         rig.latch.release(rig.accountFolder);
 
         QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
@@ -101,13 +105,13 @@ private slots:
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
         QVERIFY(rig.app->settingsWindow());
         QVERIFY(rig.app->settingsWindow()->isVisible());
-        QVERIFY(rig.settled());
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
     }
 
     void closingAndReopeningStartsAfresh() {
         AppRig rig;
         rig.app->openMainWindow();
-        QVERIFY(rig.settled());
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
         QCOMPARE(rig.latch.started(rig.accountFolder), 1);
         rig.app->mainWindow()->select(SidebarItem::decision(Decision::vendor));
         rig.app->mainWindow()->setSelectedItem(std::string("2772"));
@@ -115,7 +119,7 @@ private slots:
         // A tray icon would keep the program running; here it is the open Settings window.
         rig.app->openSettings();
         rig.app->mainWindow()->close();
-        QTRY_VERIFY(!rig.app->mainWindow());
+        WAIT_FOR(!rig.app->mainWindow(), "the closed main window to be gone");
 
         rig.app->openMainWindow();
         MainWindow* reopened = rig.app->mainWindow();
@@ -124,8 +128,8 @@ private slots:
         QVERIFY(!reopened->selectedItem());
         QVERIFY(!reopened->showInspector());
         // start() ran again: it reads the folder again.
-        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) == 2; }));
-        QVERIFY(rig.settled());
+        WAIT_FOR(rig.latch.started(rig.accountFolder) == 2, "the reopened window's read");
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
         // The model, and with it the snapshot, outlived the window.
         QVERIFY(rig.app->model().snapshot());
     }
@@ -135,9 +139,9 @@ private slots:
         AppRig rig;
         rig.app->openMainWindow();
         QVERIFY(!rig.app->findChild<MenuBarExtra*>());
-        QVERIFY(QTest::qWaitForWindowExposed(rig.app->mainWindow()));
-        QTRY_VERIFY(rig.app->findChild<MenuBarExtra*>());
-        QVERIFY(rig.settled());
+        QVERIFY2(exposed(rig.app->mainWindow()), qPrintable(notInTime("the main window's first frame")));
+        WAIT_FOR(rig.app->findChild<MenuBarExtra*>(), "the tray icon after the first frame");
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
     }
 
     // The tray's "Open Hoardwell" brings back a minimised window, maximised or not, and
@@ -146,8 +150,8 @@ private slots:
         AppRig rig;
         rig.app->openMainWindow();
         MainWindow* window = rig.app->mainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(rig.app->findChild<MenuBarExtra*>());
+        QVERIFY2(exposed(window), qPrintable(notInTime("the main window's first frame")));
+        WAIT_FOR(rig.app->findChild<MenuBarExtra*>(), "the tray icon after the first frame");
         MenuBarExtra* extra = rig.app->findChild<MenuBarExtra*>();
         for (const bool maximised : {false, true}) {
             const QString shape = maximised ? QStringLiteral("maximised") : QStringLiteral("normal");
@@ -155,31 +159,34 @@ private slots:
             window->showMinimized();
             QVERIFY(window->isMinimized());
             rig.app->openSettings();
-            QTRY_VERIFY2(rig.app->settingsWindow()->isActiveWindow(), qPrintable(shape));
+            WAIT_FOR(rig.app->settingsWindow()->isActiveWindow(),
+                     maximised ? "the Settings window to be active (main window maximised)"
+                               : "the Settings window to be active (main window normal)");
 
             extra->perform(MenuBarEntry::Command::openHoardwell);
             QVERIFY2(!window->isMinimized(), qPrintable(shape));
             QCOMPARE(window->isMaximized(), maximised);
             QVERIFY2(window->isVisible(), qPrintable(shape));
-            QTRY_VERIFY2(window->isActiveWindow(), qPrintable(shape));
+            WAIT_FOR(window->isActiveWindow(), maximised ? "the maximised main window to be active again"
+                                                         : "the normal main window to be active again");
         }
         // Settings… does the same for its own window.
         SettingsWindow* settings = rig.app->settingsWindow();
         settings->showMinimized();
         rig.app->commands().settings()->trigger();
         QVERIFY(!settings->isMinimized());
-        QTRY_VERIFY(settings->isActiveWindow());
-        QVERIFY(rig.settled());
+        WAIT_FOR(settings->isActiveWindow(), "the Settings window to be active again");
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
     }
 
     // Last: it runs the application's event loop until the program quits.
     void closingTheLastWindowQuitsWithoutATrayIcon() {
         AppRig rig;
         rig.app->openMainWindow();
-        QVERIFY(rig.settled());
+        QVERIFY2(rig.settled(), qPrintable(notInTime("the model to read and fetch prices")));
         QTimer::singleShot(0, rig.app->mainWindow(), [&] { rig.app->mainWindow()->close(); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); });
-        QCOMPARE(QApplication::exec(), 0);
+        QTimer::singleShot(patienceMilliseconds, qApp, [] { QCoreApplication::exit(3); });
+        QVERIFY2(QApplication::exec() == 0, qPrintable(notInTime("the program to quit after its last window closed")));
     }
 };
 

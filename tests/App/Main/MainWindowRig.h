@@ -62,7 +62,8 @@ struct MainWindowRig : AccountRig {
         return *model;
     }
 
-    // Starts the model and waits for its first read and price refresh.
+    // Starts the model and waits for its first read and price refresh; false when they did
+    // not end within the patience.
     bool startAndSettle() {
         return finishes([&](auto done) { model->start(done); });
     }

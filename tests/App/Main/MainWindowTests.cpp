@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -17,12 +18,14 @@
 #include "App/Views/Items/ItemsView.h"
 #include "InventoryCore/SavedVariables/SavedVariablesError.h"
 #include "App/Main/MainWindowRig.h"
+#include "App/Support/Waiting.h"
 #include "VarnelMotion/AnimatedNumber.h"
 #include "VarnelMotion/MotionTimeline.h"
 #include "VarnelMotion/ReduceMotion.h"
 
 using namespace hoardwell;
 using namespace hoardwell::apptest;
+using hoardwell::testing::patienceMilliseconds;
 
 namespace {
 
@@ -46,7 +49,7 @@ private slots:
         MainWindowRig rig;
         std::filesystem::remove_all(rig.temporary.path / "World of Warcraft");
         AppModel& model = rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
 
         QVERIFY(!model.folder());
         QVERIFY(isShown(rig.find(QStringLiteral("welcome"))));
@@ -64,7 +67,7 @@ private slots:
         std::filesystem::create_directories(rig.accountFolder);
         rig.account.writeAll();
         QTest::mouseClick(choose, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() != nullptr; }, 20000));
+        WAIT_FOR(model.snapshot() != nullptr, "the read of the chosen folder");
         QVERIFY(isShown(rig.find(QStringLiteral("sidebar"))));
         QVERIFY(!isShown(rig.find(QStringLiteral("welcome"))));
         QVERIFY(isShown(rig.find(QStringLiteral("overview"))));
@@ -76,7 +79,7 @@ private slots:
         AppModel& model = rig.make();
         rig.latch.hold(rig.accountFolder);
         model.start();
-        QVERIFY(QTest::qWaitFor([&] { return rig.latch.started(rig.accountFolder) == 1; }));
+        WAIT_FOR(rig.latch.started(rig.accountFolder) == 1, "the held read to begin");
         QCoreApplication::processEvents();
 
         QVERIFY(isShown(rig.find(QStringLiteral("detail.reading"))));
@@ -86,8 +89,8 @@ private slots:
         QVERIFY(!rig.find(QStringLiteral("toolbar.reload"))->isEnabled());
 
         rig.latch.release(rig.accountFolder);
-        QVERIFY(QTest::qWaitFor([&] { return model.snapshot() && !model.isParsing() && !model.isFetchingPrices(); },
-                                20000));
+        WAIT_FOR(model.snapshot() && !model.isParsing() && !model.isFetchingPrices(),
+                 "the released read and the price refresh");
         QVERIFY(isShown(rig.find(QStringLiteral("overview"))));
         QVERIFY(!isShown(rig.find(QStringLiteral("detail.reading"))));
         QCOMPARE(rig.trailing(QStringLiteral("sidebar.all")), QString::number(model.snapshot()->items.size()));
@@ -104,7 +107,7 @@ private slots:
                 throw SavedVariablesError::unreadable("Syndicator.lua", reason);
             };
         });
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         QVERIFY(model.parseError());
 
         QWidget* error = rig.find(QStringLiteral("detail.error"));
@@ -122,7 +125,7 @@ private slots:
     void priceErrorAndLinks() {
         MainWindowRig rig;
         AppModel& model = rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         // Without network the market prices are missing, and the sidebar says so literally.
         QVERIFY(model.priceError());
         auto* priceError = rig.find<QLabel>(QStringLiteral("sidebar.priceError"));
@@ -149,7 +152,7 @@ private slots:
         QFETCH(int, settingsOpened);
         MainWindowRig rig;
         rig.make([&](AppEnvironment& environment, AppServices&) { environment.initialSidebar = option.toStdString(); });
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         QCOMPARE(rig.window->windowTitle(), title);
         QCOMPARE(rig.window->selection().title(), title);
         QCOMPARE(rig.settingsOpened, settingsOpened);
@@ -158,7 +161,7 @@ private slots:
     void launchItem() {
         MainWindowRig rig;
         AppModel& model = rig.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 2772; });
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         const QString ore = itemIDOf(model, 2772);
         QVERIFY(!ore.isEmpty());
         QCOMPARE(rig.window->selectedItem(), std::optional<std::string>(ore.toStdString()));
@@ -168,7 +171,7 @@ private slots:
 
         MainWindowRig other;
         other.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 999999; });
-        QVERIFY(other.startAndSettle());
+        QVERIFY2(other.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         QVERIFY(!other.window->selectedItem());
         QVERIFY(!other.window->showInspector());
     }
@@ -176,7 +179,7 @@ private slots:
     void sidebarAndTilesChooseTheList() {
         MainWindowRig rig;
         rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         auto* toolbar = rig.find<QToolBar>(QStringLiteral("main.toolbar"));
         QVERIFY(!isShown(rig.find(QStringLiteral("items.search"))));
 
@@ -185,7 +188,7 @@ private slots:
         auto* items = rig.window->findChild<ItemsView*>();
         QVERIFY(isShown(items));
         // The toolbar lays its widgets out when the event loop runs.
-        QTRY_VERIFY(items->searchField()->isVisible());
+        WAIT_FOR(items->searchField()->isVisible(), "the search field in the toolbar");
         QCOMPARE(items->searchField()->parentWidget(), toolbar);
         QCOMPARE(items->searchField()->objectName(), QStringLiteral("items.search"));
         QVERIFY(items->searchField()->isClearButtonEnabled());
@@ -197,7 +200,7 @@ private slots:
 
         rig.clickRow(QStringLiteral("sidebar.overview"));
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Overview"));
-        QTRY_VERIFY(!items->searchField()->isVisible());
+        WAIT_FOR(!items->searchField()->isVisible(), "the search field to leave the toolbar");
 
         // A list without a selected row (Ctrl-click deselects it) shows the overview.
         rig.clickRow(QStringLiteral("sidebar.all"));
@@ -219,7 +222,7 @@ private slots:
     void inspectorFollowsTheItemSelection() {
         MainWindowRig rig;
         rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         auto* toggle = rig.find<QAbstractButton>(QStringLiteral("toolbar.inspector"));
         QVERIFY(!isShown(rig.window->findChild<ItemInspector*>()));
         QCOMPARE(toggle->toolTip(), QStringLiteral("Show item details"));
@@ -231,7 +234,7 @@ private slots:
         QVERIFY(isShown(inspector));
         QCOMPARE(toggle->toolTip(), QStringLiteral("Hide item details"));
         // It opens at its ideal width and leaves the sidebar's as it was.
-        QTRY_COMPARE(inspector->width(), 320);
+        WAIT_FOR(inspector->width() == 320, "the inspector at its ideal width of 320");
         QCOMPARE(rig.find(QStringLiteral("sidebar"))->width(), 230);
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(!inspector->isVisible());
@@ -250,9 +253,9 @@ private slots:
         // Launched with an item, the inspector opens beside the overview before any table.
         MainWindowRig rig;
         rig.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 2772; });
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         rig.clickRow(QStringLiteral("sidebar.all"));
-        QTRY_VERIFY(isShown(rig.find(QStringLiteral("items.search"))));
+        WAIT_FOR(isShown(rig.find(QStringLiteral("items.search"))), "the search field in the toolbar");
         // What Tab walks through: the shown widgets that take focus, in the window's chain.
         QStringList order;
         for (QWidget* w = rig.window->nextInFocusChain(); w != rig.window.get(); w = w->nextInFocusChain())
@@ -266,13 +269,14 @@ private slots:
     void tabLeavesTheItemsTable() {
         MainWindowRig rig;
         rig.make([](AppEnvironment& environment, AppServices&) { environment.initialItem = 2772; });
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         rig.clickRow(QStringLiteral("sidebar.all"));
         auto* table = rig.find<QTableView>(QStringLiteral("items.table"));
         auto* inspector = rig.window->findChild<ItemInspector*>();
-        QTRY_VERIFY(isShown(table) && isShown(inspector));
+        WAIT_FOR(isShown(table) && isShown(inspector), "the items table beside the inspector");
         rig.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        QVERIFY2(QTest::qWaitForWindowActive(rig.window.get(), patienceMilliseconds),
+                 qPrintable(notInTime("the main window to be active")));
         const auto inspected = rig.window->selectedItem();
         QVERIFY(inspected);
         const int row = table->currentIndex().row();
@@ -300,7 +304,7 @@ private slots:
     void refreshHelpIsMadeWhenAsked() {
         MainWindowRig rig;
         rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         QWidget* refresh = rig.find(QStringLiteral("toolbar.reload"));
         QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), refresh->mapToGlobal(QPoint(4, 4)));
         QCoreApplication::sendEvent(refresh, &ask);
@@ -314,13 +318,14 @@ private slots:
         ReduceMotion::shared().setOverride(false);
         MainWindowRig rig;
         rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         auto* gold = rig.find<AnimatedNumber>(QStringLiteral("overview.gold"));
-        QTRY_COMPARE(gold->countingTimeline()->state(), QAbstractAnimation::Stopped);
+        WAIT_FOR(gold->countingTimeline()->state() == QAbstractAnimation::Stopped, "the gold to end its count");
         QVERIFY(gold->displayedNumber() > 0);
 
+        const QPointer<AnimatedNumber> leftBehind = gold;
         rig.clickRow(QStringLiteral("sidebar.all"));
-        QTest::qWait(50);
+        WAIT_FOR(!leftBehind, "the overview left behind to be deleted");
         rig.clickRow(QStringLiteral("sidebar.overview"));
         // The overview that comes back starts from nothing and counts up again.
         gold = rig.find<AnimatedNumber>(QStringLiteral("overview.gold"));
@@ -336,7 +341,7 @@ private slots:
     void sidebarHeaderPadding() {
         MainWindowRig rig;
         rig.make();
-        QVERIFY(rig.startAndSettle());
+        QVERIFY2(rig.startAndSettle(), qPrintable(notInTime("the model's first read and price refresh")));
         const QMargins margins = rig.find(QStringLiteral("sidebar.theme"))->layout()->contentsMargins();
         QCOMPARE(margins, QMargins(16, 4, 16, 10));
     }
@@ -345,10 +350,9 @@ private slots:
         MainWindowRig rig;
         rig.make();
         QWidget* content = rig.window->centralWidget();
-        QTRY_COMPARE(content->width(), 1180);
-        QTRY_VERIFY(content->height() >= 760);
+        WAIT_FOR(content->width() == 1180 && content->height() >= 760, "the content at its default size");
         rig.window->resize(300, 200);
-        QTRY_VERIFY(content->width() >= 900 && content->height() >= 560);
+        WAIT_FOR(content->width() >= 900 && content->height() >= 560, "the content at no less than its minimum size");
     }
 };
 
