@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <nlohmann/json.hpp>
 
 #include "App/Shell/ProgramHome.h"
+#include "App/Support/Waiting.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/Patience.h"
 #include "TestSupport/RequireTool.h"
 #include "TestSupport/SilentListener.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -47,9 +51,26 @@ std::map<std::string, std::string> environmentOf(const ProgramHome& run, const V
     return environment;
 }
 
+// The sanitizer's options of this run, with no leak scan at the program's end.
+std::string withoutLeakScan() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0";
+}
+
 bool trayerHoldsTheIcon(const std::map<std::string, std::string>& environment) {
     const Completed tree = runToEnd("/usr/bin/env", {"xwininfo", "-root", "-tree"}, environment);
     return tree.status == 0 && trayPanelHoldsTheProgram(tree.output);
+}
+
+// Waits with patience for `ready` while the program runs; what went wrong, naming `what`,
+// when the program ended first or the patience ran out.
+std::optional<std::string> notReady(ChildProcess& program, const std::function<bool()>& ready, const char* what) {
+    const bool came = QTest::qWaitFor([&] { return ready() || program.wait(std::chrono::milliseconds(0)); },
+                                      patienceMilliseconds);
+    if (ready()) return std::nullopt;
+    if (!came) return notInTime(what).toStdString() + ": " + program.error();
+    return "the program ended with status " + std::to_string(*program.wait(std::chrono::milliseconds(0))) + " before " +
+           what + ": " + program.error();
 }
 
 bool parsesAsJSON(const fs::path& file) {
@@ -74,17 +95,18 @@ private slots:
         const auto environment = environmentOf(run, display, "http://127.0.0.1:9");
         {
             ChildProcess program(programFile, {}, environment);
-            QVERIFY2(QTest::qWaitFor([&] { return fs::exists(run.snapshot); }, 30000), program.error().c_str());
+            if (const auto failure = notReady(program, [&] { return fs::exists(run.snapshot); }, "snapshot.json"))
+                QFAIL(failure->c_str());
 
             const Completed summary = runToEnd(commandLineTool, {"summary"}, environment);
-            QCOMPARE(summary.status, 0);
+            QVERIFY2(summary.status == 0, ("hoardwell summary: " + summary.error).c_str());
             const auto answer = nlohmann::json::parse(summary.output);
             QCOMPARE(answer["characters"].size(), size_t(4));
             QVERIFY(answer["gold"].get<int64_t>() > 0);
 
             QCOMPARE(::kill(program.pid(), SIGTERM), 0);
-            const auto status = program.wait(std::chrono::seconds(20));
-            QVERIFY2(status, "the program still runs after SIGTERM");
+            const auto status = program.wait(patience);
+            QVERIFY2(status, qPrintable(notInTime("the program's end after SIGTERM")));
             QCOMPARE(*status, 0);
         }
         QVERIFY(processesWithHome(run.home).empty());
@@ -102,17 +124,24 @@ private slots:
             fs::last_write_time(cached.path(), fs::file_time_type::clock::now() - std::chrono::hours(72));
         SilentListener silentHost;
         {
-            ChildProcess program(programFile, {}, environmentOf(run, display, silentHost.baseURL()));
-            QVERIFY2(QTest::qWaitFor([&] { return fs::exists(run.snapshot) && silentHost.hasConnection(); }, 30000),
-                     "no snapshot, or no download reached the silent host");
+            auto environment = environmentOf(run, display, silentHost.baseURL());
+            // The sanitizer build's leak scan at the end is none of the program's work, and on a busy
+            // machine it takes longer than the program's own end: this timed run goes without it, the
+            // other runs here keep it.
+            environment["ASAN_OPTIONS"] = withoutLeakScan();
+            ChildProcess program(programFile, {}, environment);
+            const auto held = [&] { return fs::exists(run.snapshot) && silentHost.hasConnection(); };
+            if (const auto failure = notReady(program, held, "snapshot.json and a download held by the silent host"))
+                QFAIL(failure->c_str());
 
             const auto sent = std::chrono::steady_clock::now();
             QCOMPARE(::kill(program.pid(), SIGTERM), 0);
-            const auto status = program.wait(std::chrono::seconds(10));
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-            QVERIFY2(status, "the program still runs 10 s after SIGTERM");
+            const auto status = program.wait(patience);
+            const auto took = millisecondsSince(sent);
+            QVERIFY2(status, qPrintable(notInTime("the program's end after SIGTERM")));
             QCOMPARE(*status, 0);
-            QVERIFY2(seconds < 2, qPrintable(QStringLiteral("the program ended %1 s after SIGTERM").arg(seconds)));
+            if (const auto broken = promiseBroken("the program's end after SIGTERM", took, std::chrono::seconds(1)))
+                QFAIL(broken->c_str());
         }
         QVERIFY(parsesAsJSON(run.snapshot));
         QVERIFY(processesWithHome(run.home).empty());
@@ -130,17 +159,19 @@ private slots:
         const std::vector<std::string> trayerArguments = {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request"};
         {
             ChildProcess program(programFile, {}, environment);
-            QVERIFY2(QTest::qWaitFor([&] { return fs::exists(run.snapshot); }, 30000), program.error().c_str());
+            if (const auto failure = notReady(program, [&] { return fs::exists(run.snapshot); }, "snapshot.json"))
+                QFAIL(failure->c_str());
             QVERIFY(!trayerHoldsTheIcon(environment));
             for (int arrival = 1; arrival <= 2; ++arrival) {
                 std::optional<ChildProcess> trayer(std::in_place, "/usr/bin/env", trayerArguments, environment);
-                QVERIFY2(QTest::qWaitFor([&] { return trayerHoldsTheIcon(environment); }, 10000),
-                         qPrintable(QStringLiteral("no icon in the tray host of arrival %1").arg(arrival)));
+                WAIT_FOR(trayerHoldsTheIcon(environment),
+                         arrival == 1 ? "the icon in a tray host that starts after the program"
+                                      : "the icon in a tray host that comes back");
                 trayer.reset();
             }
             QCOMPARE(::kill(program.pid(), SIGTERM), 0);
-            const auto status = program.wait(std::chrono::seconds(10));
-            QVERIFY2(status, "the program still runs after SIGTERM");
+            const auto status = program.wait(patience);
+            QVERIFY2(status, qPrintable(notInTime("the program's end after SIGTERM")));
             QCOMPARE(*status, 0);
         }
         QVERIFY(processesWithHome(run.home).empty());
