@@ -3,6 +3,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Support/ModelTestSupport.h"
+#include "App/Support/Waiting.h"
 #include "InventoryCore/Valuation/SnapshotCoding.h"
 #include "Platform/Files.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -43,9 +44,9 @@ private slots:
         environment.wowRoot = root;
         AppModel model(environment);
         model.start();
-        QTRY_VERIFY_WITH_TIMEOUT(model.snapshot() && model.snapshot()->prices && model.snapshot()->tradeSkillMaster &&
-                                     !model.isParsing() && !model.isFetchingPrices(),
-                                 20000);
+        WAIT_FOR(model.snapshot() && model.snapshot()->prices && model.snapshot()->tradeSkillMaster &&
+                     !model.isParsing() && !model.isFetchingPrices(),
+                 "the demo account read and priced");
         QCOMPARE(model.folder(), std::optional<fs::path>(root / "_retail_/WTF/Account/DEMOACCOUNT/SavedVariables"));
         QVERIFY(!model.parseError());
         QVERIFY(!model.priceError());
@@ -76,7 +77,7 @@ private slots:
             const auto text = readFileIfPresent(written);
             return text ? decodeSnapshot(*text).totals : std::vector<DecisionTotal>{};
         };
-        QTRY_VERIFY_WITH_TIMEOUT(writtenTotals() == snapshot.totals, 10000);
+        WAIT_FOR(writtenTotals() == snapshot.totals, "snapshot.json with this valuation's totals");
     }
 };
 

@@ -5,6 +5,8 @@
 #include "App/Views/MenuBar/MenuBarExtra.h"
 #include "InventoryCore/Valuation/Money.h"
 #include "App/Support/DemoModel.h"
+#include "App/Support/Waiting.h"
+#include "Platform/UUID.h"
 
 using namespace hoardwell;
 using apptest::DemoModel;
@@ -26,7 +28,7 @@ class MenuBarExtraTests : public QObject {
 
 private slots:
     void menuFollowsTheSnapshot() {
-        DemoModel demo("MenuBarExtra-menu");
+        DemoModel demo("MenuBarExtra-menu-" + makeUUID());
         MenuBarExtra extra(demo.model(), {});
         QCOMPARE(actionTexts(extra.menu()),
                  (QStringList{QStringLiteral("Open Hoardwell"), QStringLiteral("Refresh Prices"), QStringLiteral("—"),
@@ -48,7 +50,7 @@ private slots:
     }
 
     void refreshPricesRefreshesWithoutReading() {
-        DemoModel demo("MenuBarExtra-refresh");
+        DemoModel demo("MenuBarExtra-refresh-" + makeUUID());
         demo.load();
         MenuBarExtra extra(demo.model(), {});
         QSignalSpy parsing(&demo.model(), &AppModel::isParsingChanged);
@@ -56,12 +58,12 @@ private slots:
         extra.menu().actions().at(extra.menu().actions().size() - 3)->trigger();
         QCOMPARE(fetching.count(), 1);
         QVERIFY(demo.model().isFetchingPrices());
-        QTRY_VERIFY_WITH_TIMEOUT(!demo.model().isFetchingPrices(), 30000);
+        WAIT_FOR(!demo.model().isFetchingPrices(), "the price refresh to end");
         QCOMPARE(parsing.count(), 0);
     }
 
     void openHoardwellCallsTheWindowOpener() {
-        DemoModel demo("MenuBarExtra-open");
+        DemoModel demo("MenuBarExtra-open-" + makeUUID());
         int opened = 0;
         MenuBarExtra extra(demo.model(), [&opened] { ++opened; });
         extra.menu().actions().first()->trigger();
@@ -69,7 +71,7 @@ private slots:
     }
 
     void iconFollowsTheFactionAndTheSetting() {
-        DemoModel demo("MenuBarExtra-icon");
+        DemoModel demo("MenuBarExtra-icon-" + makeUUID());
         MenuBarExtra extra(demo.model(), {});
         const QImage horde = iconImage(extra.trayIcon());
         demo.model().setFaction(Faction::alliance);

@@ -17,12 +17,16 @@
 #include <QtTest>
 
 #include "App/Support/DemoModel.h"
+#include "App/Support/Waiting.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Inspector/ItemInspector.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/UUID.h"
 
 using namespace hoardwell;
 using apptest::DemoModel;
+using apptest::notInTime;
+using testing::patienceMilliseconds;
 
 namespace {
 
@@ -73,11 +77,12 @@ QWidget* wheelAt(QWidget* window, QPoint point) {
 
 void wheelOver(QWidget* control) { wheelAt(control->window(), control->mapTo(control->window(), control->rect().center())); }
 
+// Whether the control's window became active and the control took the focus within the patience.
 bool focusOn(QWidget* control) {
     control->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(control->window())) return false;
+    if (!QTest::qWaitForWindowActive(control->window(), patienceMilliseconds)) return false;
     control->setFocus(Qt::MouseFocusReason);
-    return QTest::qWaitFor([control] { return control->hasFocus(); });
+    return QTest::qWaitFor([control] { return control->hasFocus(); }, patienceMilliseconds);
 }
 
 // Every signal of the model that tells of a change a control could make.
@@ -114,8 +119,7 @@ class ControlWheelTests : public QObject {
 
 private slots:
     void init() {
-        static int run = 0;
-        demo_ = std::make_unique<DemoModel>("ControlWheelTests-" + std::to_string(++run));
+        demo_ = std::make_unique<DemoModel>("ControlWheelTests-" + makeUUID());
         demo_->load();
         settings_ = std::make_unique<SettingsWindow>(demo_->model());
         settings_->show();
@@ -126,8 +130,8 @@ private slots:
         const auto snapshot = demo_->model().snapshot();
         inspector_->setItem(firstTradable(*snapshot), snapshot);
         inspector_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(settings_.get()));
-        QVERIFY(QTest::qWaitForWindowExposed(inspector_.get()));
+        QVERIFY2(apptest::exposed(settings_.get()), qPrintable(notInTime("the Settings window on screen")));
+        QVERIFY2(apptest::exposed(inspector_.get()), qPrintable(notInTime("the inspector on screen")));
     }
 
     void cleanup() {
@@ -166,7 +170,7 @@ private slots:
         QAbstractScrollArea* panel = panelAround(picker);
         QVERIFY(panel);
         if (auto* area = qobject_cast<QScrollArea*>(panel)) area->ensureWidgetVisible(picker);
-        if (focused) QVERIFY(focusOn(picker));
+        if (focused) QVERIFY2(focusOn(picker), qPrintable(notInTime("the control focused in its active window")));
         QCOMPARE(picker->hasFocus(), focused);
         QScrollBar* bar = panel->verticalScrollBar();
         QVERIFY2(bar->value() < bar->maximum(), "the panel must have room to scroll down");
@@ -197,7 +201,7 @@ private slots:
     void wheelAfterAChoiceInTheListScrollsPastIt() {
         QFETCH(bool, choose);
         auto* picker = inspector_->findChild<QComboBox*>(QStringLiteral("inspector.override"));
-        QVERIFY(focusOn(picker));
+        QVERIFY2(focusOn(picker), qPrintable(notInTime("the picker focused in the active inspector")));
         QCOMPARE(picker->currentText(), QStringLiteral("Let the app decide"));
         if (choose) {
             QSignalSpy overrides(&demo_->model(), &AppModel::overridesChanged);
@@ -205,14 +209,14 @@ private slots:
             QCOMPARE(overrides.count(), 1);
         } else {
             picker->showPopup();
-            QTRY_VERIFY(QApplication::activePopupWidget());
+            WAIT_FOR(QApplication::activePopupWidget(), "the picker's popup to open");
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-            QTRY_VERIFY(!QApplication::activePopupWidget());
-            QTRY_VERIFY(!picker->view()->isVisible());
-            // The offscreen platform hands activation back to the closed popup a moment
-            // later; a window system gives it to the panel's window, the picker focused.
-            QTest::qWait(50);
-            QVERIFY(focusOn(picker));
+            WAIT_FOR(!QApplication::activePopupWidget() && !picker->view()->isVisible(), "the picker's popup to close");
+            // The offscreen platform's activation of the popup is still queued and reaches it
+            // after it closed; a window system gives it to the panel's window, the picker
+            // focused. Deliver it before focusing the picker again.
+            apptest::deliverPostedEvents();
+            QVERIFY2(focusOn(picker), qPrintable(notInTime("the picker focused again in the active inspector")));
         }
         QVERIFY(picker->hasFocus());
         const QString valueBefore = shownValue(picker);
@@ -247,8 +251,9 @@ private slots:
         QWidget* picker = control(name);
         picker->window()->activateWindow();
         picker->setFocus(Qt::TabFocusReason);
-        QVERIFY(QTest::qWaitForWindowActive(picker->window()));
-        QTRY_VERIFY(picker->hasFocus());
+        QVERIFY2(QTest::qWaitForWindowActive(picker->window(), patienceMilliseconds),
+                 qPrintable(notInTime("the control's window to be active")));
+        WAIT_FOR(picker->hasFocus(), "the control to take the focus");
         const QByteArray settingsBefore = fileBytes(demo_->model().settingsFile());
         ModelCalls calls(demo_->model());
         // The next entry, or one step back in the date's focused section.
@@ -264,7 +269,8 @@ private slots:
         QCOMPARE(picker->date(), QDate(2026, 12, 9));
         settings_->activateWindow();
         picker->setFocus(Qt::TabFocusReason);
-        QVERIFY(QTest::qWaitForWindowActive(settings_.get()));
+        QVERIFY2(QTest::qWaitForWindowActive(settings_.get(), patienceMilliseconds),
+                 qPrintable(notInTime("the Settings window to be active")));
         picker->setSelectedSection(QDateTimeEdit::DaySection);
         QList<std::optional<Date>> applied;
         connect(&demo_->model(), &AppModel::raidDateChanged, this,
@@ -283,7 +289,8 @@ private slots:
         auto* picker = settings_->findChild<QDateEdit*>(QStringLiteral("settings.raidDate"));
         settings_->activateWindow();
         picker->setFocus(Qt::TabFocusReason);
-        QVERIFY(QTest::qWaitForWindowActive(settings_.get()));
+        QVERIFY2(QTest::qWaitForWindowActive(settings_.get(), patienceMilliseconds),
+                 qPrintable(notInTime("the Settings window to be active")));
         picker->setSelectedSection(QDateTimeEdit::DaySection);
         QSignalSpy applied(&demo_->model(), &AppModel::raidDateChanged);
         QTest::keyClicks(picker, QStringLiteral("17"));

@@ -11,15 +11,19 @@
 #include <QtTest>
 
 #include "App/Support/DemoModel.h"
+#include "App/Support/Waiting.h"
 #include "App/Theme/Appearance.h"
 #include "App/Theme/ThemeScope.h"
 #include "App/Views/Inspector/ItemInspector.h"
 #include "App/Views/Items/ItemsView.h"
 #include "App/Views/MenuBar/MenuBarExtra.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/UUID.h"
 
 using namespace hoardwell;
 using apptest::DemoModel;
+using apptest::exposed;
+using apptest::notInTime;
 
 namespace {
 
@@ -173,12 +177,12 @@ private slots:
         QFETCH(bool, toDark);
         QApplication::setPalette(toDark ? desktop_ : darkDesktop());
         QCOMPARE(Appearance::currentIsDark(), !toDark);
-        DemoModel demo(std::string("PaletteSwitchTests-") + (toDark ? "dark" : "light"));
+        DemoModel demo("PaletteSwitchTests-" + makeUUID());
         demo.load();
         OpenViews open(demo.model());
-        QVERIFY(QTest::qWaitForWindowExposed(&open.settings));
-        QVERIFY(QTest::qWaitForWindowExposed(&open.host));
-        QVERIFY(QTest::qWaitForWindowExposed(&open.itemsHost));
+        QVERIFY2(exposed(&open.settings), qPrintable(notInTime("the open Settings window on screen")));
+        QVERIFY2(exposed(&open.host), qPrintable(notInTime("the open inspector on screen")));
+        QVERIFY2(exposed(&open.itemsHost), qPrintable(notInTime("the open items table on screen")));
         QVERIFY(open.tray.menu().isVisible());
         QCoreApplication::processEvents();
 
@@ -187,9 +191,9 @@ private slots:
         QCOMPARE(Appearance::currentIsDark(), toDark);
 
         OpenViews fresh(demo.model());
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh.settings));
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh.host));
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh.itemsHost));
+        QVERIFY2(exposed(&fresh.settings), qPrintable(notInTime("the fresh Settings window on screen")));
+        QVERIFY2(exposed(&fresh.host), qPrintable(notInTime("the fresh inspector on screen")));
+        QVERIFY2(exposed(&fresh.itemsHost), qPrintable(notInTime("the fresh items table on screen")));
         QCoreApplication::processEvents();
         compareLooks(open.inspector, fresh.inspector, "inspector");
         if (QTest::currentTestFailed()) return;

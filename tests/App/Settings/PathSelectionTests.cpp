@@ -10,18 +10,20 @@
 #include <QtTest>
 
 #include "App/Model/AppModel.h"
+#include "App/Support/Waiting.h"
 #include "App/Views/Settings/PathLabel.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/UUID.h"
 #include "TestSupport/RequireTool.h"
 
 using namespace hoardwell;
+using apptest::notInTime;
 
 namespace {
 
 AppEnvironment offlineEnvironment(const QTemporaryDir& support) {
-    static int run = 0;
     AppEnvironment environment;
-    environment.defaultsSuite = "PathSelectionTests-" + std::to_string(++run);
+    environment.defaultsSuite = "PathSelectionTests-" + makeUUID();
     environment.supportDirectory = support.path().toStdString();
     environment.allowsNetwork = false;
     environment.wowRoot = (support.path() + QStringLiteral("/no-game")).toStdString();
@@ -86,7 +88,8 @@ private slots:
         model_ = std::make_unique<AppModel>(offlineEnvironment(*support_));
         window_ = std::make_unique<SettingsWindow>(*model_);
         window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY2(QTest::qWaitForWindowActive(window_.get(), testing::patienceMilliseconds),
+                 qPrintable(notInTime("the Settings window to be active")));
     }
 
     void cleanup() {
@@ -125,7 +128,7 @@ private slots:
         clipboard->setText(QStringLiteral("something else"), QClipboard::Selection);
         select(label, gesture);
         QVERIFY(label->hasSelectedText());
-        QTRY_COMPARE(clipboard->text(QClipboard::Selection), path);
+        WAIT_FOR(clipboard->text(QClipboard::Selection) == path, "the whole path in the primary selection");
 
         clipboard->setText(QStringLiteral("something else"));
         label->setFocus(Qt::MouseFocusReason);

@@ -12,9 +12,13 @@
 #include "App/Views/Settings/SettingsWindow.h"
 #include "InventoryCore/Valuation/SnapshotStore.h"
 #include "App/Support/DemoModel.h"
+#include "App/Support/Waiting.h"
+#include "Platform/UUID.h"
 
 using namespace hoardwell;
 using apptest::DemoModel;
+using apptest::exposed;
+using apptest::notInTime;
 
 namespace {
 
@@ -79,7 +83,7 @@ class SettingsEndToEndTests : public QObject {
 
 private slots:
     void marketRowsShowTheChosenHouse() {
-        DemoModel demo("SettingsEndToEnd-market");
+        DemoModel demo("SettingsEndToEnd-market-" + makeUUID());
         demo.load();
         SettingsWindow window(demo.model());
         window.show();
@@ -107,7 +111,7 @@ private slots:
     }
 
     void aNewMarketUpdatesThePickerWithoutCallingAnOperation() {
-        DemoModel demo("SettingsEndToEnd-reassign");
+        DemoModel demo("SettingsEndToEnd-reassign-" + makeUUID());
         demo.load();
         SettingsWindow window(demo.model());
         window.show();
@@ -117,7 +121,7 @@ private slots:
         QSignalSpy pinned(&demo.model(), &AppModel::pinnedSetChanged);
         bool done = false;
         demo.model().refreshPrices([&done] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        WAIT_FOR(done, "the price refresh to end");
         QTest::qWait(200);
         // One refresh (on, then off), no pin, and the same settings file.
         QCOMPARE(fetching.count(), 2);
@@ -127,25 +131,25 @@ private slots:
     }
 
     void rulesSitOnlyBetweenVisibleRows() {
-        DemoModel demo("SettingsEndToEnd-rules");
+        DemoModel demo("SettingsEndToEnd-rules-" + makeUUID());
         demo.load();
         SettingsWindow window(demo.model());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(exposed(&window), qPrintable(notInTime("the Settings window on screen")));
         checkRules(window, "fresh");
         if (QTest::currentTestFailed()) return;
 
         // Each choice's refresh starts on the next turn of the event loop: wait for it to end.
         QSignalSpy fetching(&demo.model(), &AppModel::isFetchingPricesChanged);
         demo.model().setPinnedSet(demo.model().market()->houses.usableSets().back().set);
-        QTRY_VERIFY_WITH_TIMEOUT(fetching.count() >= 2 && !demo.model().isFetchingPrices(), 30000);
+        WAIT_FOR(fetching.count() >= 2 && !demo.model().isFetchingPrices(), "the refresh for the pinned set to end");
         checkRules(window, "pinned set");
         if (QTest::currentTestFailed()) return;
 
         // Offline, the other region has no market: its rows are hidden.
         fetching.clear();
         demo.model().setRegion("us");
-        QTRY_VERIFY_WITH_TIMEOUT(fetching.count() >= 2 && !demo.model().isFetchingPrices(), 30000);
+        WAIT_FOR(fetching.count() >= 2 && !demo.model().isFetchingPrices(), "the refresh for the other region to end");
         QVERIFY(!find<QLabel>(window, "settings.detectionNote")->isVisibleTo(&window));
         checkRules(window, "region change");
         if (QTest::currentTestFailed()) return;
@@ -157,22 +161,23 @@ private slots:
 
         SettingsWindow fresh(demo.model());
         fresh.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY2(exposed(&fresh), qPrintable(notInTime("the fresh Settings window on screen")));
         checkRules(fresh, "fresh after all that");
         if (QTest::currentTestFailed()) return;
     }
 
     void raidDateAndMenuBarSwitchReachTheSettingsFileAndTheSnapshot() {
-        DemoModel demo("SettingsEndToEnd-raid");
+        DemoModel demo("SettingsEndToEnd-raid-" + makeUUID());
         demo.load();
         SettingsWindow window(demo.model());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(exposed(&window), qPrintable(notInTime("the Settings window on screen")));
 
         auto* raidSwitch = find<QCheckBox>(window, "settings.raidSwitch");
         toggle(raidSwitch);
         QCOMPARE(stored(demo.model(), QStringLiteral("raidDateCleared")).toString(), QStringLiteral("true"));
-        QTRY_VERIFY_WITH_TIMEOUT(!writtenRaidDate(demo) && QFile::exists(QString::fromStdString(demo.snapshotFile().string())), 10000);
+        WAIT_FOR(!writtenRaidDate(demo) && QFile::exists(QString::fromStdString(demo.snapshotFile().string())),
+                 "snapshot.json without a raid date");
 
         toggle(raidSwitch);
         auto* picker = find<QDateEdit>(window, "settings.raidDate");
@@ -181,7 +186,7 @@ private slots:
         QCOMPARE(stored(demo.model(), QStringLiteral("raidDateCleared")).toString(), QStringLiteral("false"));
         QCOMPARE(stored(demo.model(), QStringLiteral("raidDate")).toDateTime().toSecsSinceEpoch(),
                  qint64(chosen.secondsSince1970));
-        QTRY_COMPARE_WITH_TIMEOUT(writtenRaidDate(demo), std::optional(chosen), 10000);
+        WAIT_FOR(writtenRaidDate(demo) == std::optional(chosen), "snapshot.json with the chosen raid date");
 
         toggle(find<QCheckBox>(window, "settings.menuBarSwitch"));
         QCOMPARE(stored(demo.model(), QStringLiteral("showMenuBarExtra")).toString(), QStringLiteral("false"));

@@ -13,20 +13,23 @@
 #include <QtTest>
 
 #include "App/Model/AppModel.h"
+#include "App/Support/Waiting.h"
 #include "App/Views/Settings/FactionChoice.h"
 #include "App/Views/Settings/PathLabel.h"
 #include "App/Views/Settings/SettingsTexts.h"
 #include "App/Views/Settings/SettingsWindow.h"
+#include "Platform/UUID.h"
 
 using namespace hoardwell;
+using apptest::notInTime;
+using testing::patienceMilliseconds;
 
 namespace {
 
 AppEnvironment offlineEnvironment(const QTemporaryDir& support) {
-    static int run = 0;
     AppEnvironment environment;
     // A settings file of its own for every test.
-    environment.defaultsSuite = "SettingsWindowTests-" + std::to_string(++run);
+    environment.defaultsSuite = "SettingsWindowTests-" + makeUUID();
     environment.supportDirectory = support.path().toStdString();
     environment.allowsNetwork = false;
     environment.wowRoot = (support.path() + QStringLiteral("/no-game")).toStdString();
@@ -76,7 +79,7 @@ private slots:
         model_ = std::make_unique<AppModel>(offlineEnvironment(*support_));
         window_ = std::make_unique<SettingsWindow>(*model_);
         window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY2(apptest::exposed(window_.get()), qPrintable(notInTime("the Settings window on screen")));
     }
 
     void cleanup() {
@@ -308,11 +311,12 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(QString, focus);
         window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY2(QTest::qWaitForWindowActive(window_.get(), patienceMilliseconds),
+                 qPrintable(notInTime("the Settings window to be active")));
         if (!focus.isEmpty()) {
             QWidget* control = find<QWidget>(*window_, qPrintable(focus));
             control->setFocus(Qt::MouseFocusReason);
-            QTRY_VERIFY(control->hasFocus());
+            WAIT_FOR(control->hasFocus(), "the control to take the focus");
         }
         int closeEvents = 0;
         EventCounter counter(QEvent::Close, closeEvents);
@@ -320,7 +324,7 @@ private slots:
         // Through the window, as the window system sends keys: shortcuts first, then the
         // focused widget.
         QTest::keyClick(window_->windowHandle(), keys[0].key(), keys[0].keyboardModifiers());
-        QTRY_VERIFY(!window_->isVisible());
+        WAIT_FOR(!window_->isVisible(), "the window to close");
         QCOMPARE(closeEvents, 1);
     }
 
@@ -333,19 +337,20 @@ private slots:
     void escapeOnAnOpenPickerClosesOnlyItsPopup() {
         QFETCH(QString, name);
         window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY2(QTest::qWaitForWindowActive(window_.get(), patienceMilliseconds),
+                 qPrintable(notInTime("the Settings window to be active")));
         auto* picker = find<QWidget>(*window_, qPrintable(name));
         picker->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(picker->hasFocus());
+        WAIT_FOR(picker->hasFocus(), "the picker to take the focus");
         const QString shown = qobject_cast<QComboBox*>(picker) ? qobject_cast<QComboBox*>(picker)->currentText()
                                                                : qobject_cast<QDateEdit*>(picker)->text();
         // A click on its arrow opens it.
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
-        QTRY_VERIFY(QApplication::activePopupWidget());
+        WAIT_FOR(QApplication::activePopupWidget(), "the picker's popup to open");
         // An X server sends the key to the focused window, not to the popup; Qt hands it on
         // to the popup unless a shortcut takes it first.
         QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
+        WAIT_FOR(!QApplication::activePopupWidget(), "the picker's popup to close");
         QTest::qWait(50);
         QVERIFY(window_->isVisible());
         QCOMPARE(qobject_cast<QComboBox*>(picker) ? qobject_cast<QComboBox*>(picker)->currentText()
