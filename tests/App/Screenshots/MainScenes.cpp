@@ -70,7 +70,7 @@ struct SceneWindow {
     void start(Shot& shot) {
         bool done = false;
         model->start([&] { done = true; });
-        for (int waited = 0; !done && waited < 200; ++waited) shot.settle(50);
+        shot.waitFor([&] { return done; }, "the model's first read and price refresh");
         window->show();
         shot.settle();
     }

@@ -8,12 +8,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
 
 #include "Platform/UUID.h"
+#include "TestSupport/Patience.h"
 
 namespace hoardwell::screenshots {
 
@@ -72,6 +74,12 @@ void Shot::settle(int milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
+}
+
+bool Shot::waitFor(const std::function<bool()>& happened, const std::string& what) {
+    if (QTest::qWaitFor(happened, testing::patienceMilliseconds)) return true;
+    faults_.push_back("waited " + std::to_string(testing::patience.count() / 1000) + " s for " + what);
+    return false;
 }
 
 void Shot::save(QWidget* widget, const QString& name) {

@@ -23,6 +23,9 @@ public:
     void setDarkAppearance(bool dark);
     // Runs the event loop so layouts, timers and animations finish before a picture.
     void settle(int milliseconds = 700);
+    // Runs the event loop until `happened` holds; when the tests' patience runs out first,
+    // a fault names `what` and it gives false.
+    bool waitFor(const std::function<bool()>& happened, const std::string& what);
     // Saves the window (or widget) as <name>.png; a top-level is shown first if hidden.
     void save(QWidget* widget, const QString& name);
     // Saves the whole screen as <name>.png, for scenes that show more than one window.
@@ -34,7 +37,7 @@ public:
     std::filesystem::path useScratchHome();
 
     const std::vector<std::filesystem::path>& written() const { return written_; }
-    // The pictures that could not be kept: unwritable, or empty.
+    // The pictures that could not be kept (unwritable, or empty) and the waits that ran out.
     const std::vector<std::string>& faults() const { return faults_; }
 
 private:

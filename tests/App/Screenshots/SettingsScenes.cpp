@@ -4,7 +4,9 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "App/Support/DemoModel.h"
 #include "App/Views/MenuBar/MenuBarExtra.h"
@@ -47,8 +49,11 @@ void settingsAfterRegionChange(Shot& shot) {
     SettingsWindow window(demo.model());
     window.show();
     shot.settle();
+    // The change's refresh starts on the next turn of the event loop: wait for it to end.
+    QSignalSpy fetching(&demo.model(), &AppModel::isFetchingPricesChanged);
     demo.model().setRegion("us");
-    for (int wait = 0; wait < 100 && demo.model().isFetchingPrices(); ++wait) shot.settle(100);
+    shot.waitFor([&] { return fetching.count() >= 2 && !demo.model().isFetchingPrices(); },
+                 "the refresh for the other region to end");
     shot.settle();
     auto* form = window.findChild<QScrollArea*>(QStringLiteral("settings.form"));
     const QWidget* region = window.findChild<QWidget*>(QStringLiteral("settings.region"));
@@ -62,14 +67,13 @@ void tray(Shot& shot) {
     apptest::DemoModel demo("TrayScene");
     demo.load();
     MenuBarExtra extra(demo.model(), {});
-    shot.settle(1500);
-    if (!extra.isShown()) {
-        qWarning("No tray host: the tray scenes need trayer under Xvfb.");
-        return;
-    }
+    if (!shot.waitFor([&] { return extra.isShown(); }, "the tray icon in a tray host (trayer under Xvfb)")) return;
+    shot.settle();
     shot.saveScreen("tray-icon");
     const QRect icon = extra.trayIcon().geometry();
     extra.menu().popup(icon.isValid() ? icon.bottomLeft() : QPoint(1400, 30));
+    shot.waitFor([&] { return extra.menu().windowHandle() && extra.menu().windowHandle()->isExposed(); },
+                 "the tray menu on screen");
     shot.settle(500);
     shot.saveScreen("tray-menu");
     extra.menu().hide();
