@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
