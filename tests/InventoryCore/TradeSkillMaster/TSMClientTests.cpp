@@ -235,7 +235,7 @@ TEST_F(TSMClientTest, OfflineWithoutCacheFailsAndCreatesNothing) {
 
 TEST_F(TSMClientTest, TimeOutGivesTheExpiredCopy) {
     server.on("/forever/eu/realm/normal-horde/items.csv", [](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Response{200, newerRealmCSV, {}, 0.5};
+        return LocalHttpServer::Response{200, newerRealmCSV, {}, LocalHttpServer::stallSeconds};
     });
     seed("tsm-eu-normal-horde.csv", realmCSV, 7200);
     auto session = std::make_shared<hoardwell::testing::ScaledTimeoutClient>(0.005);
