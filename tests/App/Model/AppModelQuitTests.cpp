@@ -31,7 +31,7 @@ public:
                 std::unique_lock lock(state->mutex);
                 state->started = true;
                 state->changed.notify_all();
-                state->changed.wait(lock, [&] { return state->released; });
+                state->changed.wait_for(lock, testing::patience, [&] { return state->released; });
             }
             AccountData data;
             for (int round = 0; round < state->rounds; ++round) data = SavedVariablesReader::read(folder, now);

@@ -53,7 +53,7 @@ public:
                 std::unique_lock lock(state->mutex);
                 state->firstHasRead = true;
                 state->changed.notify_all();
-                state->changed.wait(lock, [&] { return state->released; });
+                state->changed.wait_for(lock, testing::patience, [&] { return state->released; });
             }
             return data;
         };

@@ -1,6 +1,7 @@
 #include "App/Support/LatchReader.h"
 
 #include "InventoryCore/SavedVariables/SavedVariablesReader.h"
+#include "TestSupport/Patience.h"
 
 namespace hoardwell::apptest {
 
@@ -30,7 +31,7 @@ LatchReader::Read LatchReader::reader() const {
         {
             std::unique_lock lock(state->mutex);
             ++state->started[folder];
-            state->changed.wait(lock, [&] { return !state->held.count(folder); });
+            state->changed.wait_for(lock, testing::patience, [&] { return !state->held.count(folder); });
         }
         return SavedVariablesReader::read(folder, now);
     };

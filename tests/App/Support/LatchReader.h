@@ -14,7 +14,8 @@
 namespace hoardwell::apptest {
 
 // A reader for AppServices::readAccount that holds the reads of chosen folders until the
-// test releases them, then reads with the real reader.
+// test releases them (or the patience has passed, so a failed test still ends), then reads
+// with the real reader.
 class LatchReader {
 public:
     using Read = std::function<AccountData(const std::filesystem::path&, Date)>;
