@@ -53,12 +53,22 @@ SettingsStore::SettingsStore(const std::optional<std::string>& suite) {
     if (suite && isFileName(*suite)) {
         file_ = fileFor(*suite);
         if (const auto text = settingsFileText(file_)) {
-            values_ = settingsValues(*text).value_or(QVariantMap());
+            load(*text);
             return;
         }
     }
     file_ = fileFor("Hoardwell");
-    if (const auto text = settingsFileText(file_)) values_ = settingsValues(*text).value_or(QVariantMap());
+    if (const auto text = settingsFileText(file_)) load(*text);
+}
+
+void SettingsStore::load(const std::string& text) {
+    try {
+        values_ = settingsValues(text);
+    } catch (const SettingsTextError& error) {
+        notRead_ = error.what();
+        qWarning("The settings in %s are not read: %s. This session keeps its changes in memory and leaves the file as it is.",
+                 file_.c_str(), error.what());
+    }
 }
 
 QVariant SettingsStore::value(const std::string& key) const { return values_.value(keyText(key)); }
@@ -113,19 +123,25 @@ std::optional<std::string> SettingsStore::data(const std::string& key) const {
 void SettingsStore::store(const std::string& key, const std::optional<QVariant>& value) {
     if (value) values_.insert(keyText(key), *value);
     else values_.remove(keyText(key));
+    if (notRead_) {
+        qWarning("The settings are not saved: %s was not read (%s), and this session runs on defaults.", file_.c_str(),
+                 notRead_->c_str());
+        return;
+    }
     // Checked again at every write: what is there now may not be what was read at start.
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
     const auto target = replaceableFile(file_);
     // Read afresh, so what another writer stored since is kept.
     const auto text = target ? settingsFileText(*target) : std::nullopt;
-    const auto changed = text ? settingsTextWith(*text, keyText(key), value) : std::nullopt;
-    if (!changed) {
+    if (!text) {
         qWarning("The settings are not saved: %s is not a settings file that can be read and replaced.", file_.c_str());
         return;
     }
     try {
-        writeFileAtomically(*target, *changed);
+        writeFileAtomically(*target, settingsTextWith(*text, keyText(key), value, target->parent_path()));
+    } catch (const SettingsTextError& error) {
+        qWarning("The settings are not saved in %s: %s", target->c_str(), error.what());
     } catch (const std::system_error& error) {
         qWarning("The settings are not saved: %s", error.what());
     }

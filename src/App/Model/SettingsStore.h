@@ -15,7 +15,10 @@ namespace hoardwell {
 // read once at construction. Reads give nothing for a missing key or a value of another type;
 // every write goes to the file at once. A file that is not a regular file within the size
 // cap, after following links, reads as empty and is never written through or replaced: the
-// session keeps its changes in memory only. A link to a regular file is written at its target.
+// session keeps its changes in memory only. A file whose text could not be converted at start
+// reads as empty too, with a warning saying why, and is never written: a write would put the
+// defaults the session runs on over the player's settings. A link to a regular file is
+// written at its target.
 class SettingsStore {
 public:
     // The standard file "Hoardwell.conf", or "<suite>.conf" beside it; a suite that cannot
@@ -48,9 +51,12 @@ private:
     // Sets the key, or removes it when there is no value.
     void store(const std::string& key, const std::optional<QVariant>& value);
     QVariant value(const std::string& key) const;
+    void load(const std::string& text);
 
     std::filesystem::path file_;
     QVariantMap values_;
+    // Why the file's text could not be converted, when it could not.
+    std::optional<std::string> notRead_;
 };
 
 }  // namespace hoardwell

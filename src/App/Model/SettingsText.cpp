@@ -3,9 +3,14 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <filesystem>
-#include <functional>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 #include "Platform/Files.h"
 
@@ -13,44 +18,93 @@ namespace hoardwell {
 
 namespace {
 
-// Runs `work` on QSettings over a private copy of `text`; then gives the copy's text.
-std::optional<std::string> withPrivateCopy(const std::string& text, const std::function<bool(QSettings&)>& work) {
-    const QTemporaryDir folder;
-    if (!folder.isValid()) return std::nullopt;
-    const std::filesystem::path copy = std::filesystem::path(QFile::encodeName(folder.path()).toStdString()) / "settings.conf";
-    try {
-        writeFileAtomically(copy, text);
-        {
-            QSettings settings(QFile::decodeName(copy.c_str()), QSettings::IniFormat);
-            if (!work(settings)) return std::nullopt;
-        }
-        return readFile(copy);
-    } catch (const std::system_error&) {
-        return std::nullopt;
+std::string errorText(int error) { return std::generic_category().message(error); }
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Qt keeps what it parsed of a settings file by the file's name and trusts it while the file's
+// size and modification time stay the same. Copies in memory are named by their descriptor,
+// whose numbers come back, so each copy gets a modification time no earlier copy had.
+timespec unusedModificationTime() {
+    static std::atomic<time_t> copies{0};
+    return {++copies, 0};
+}
+
+// A copy of `text` in memory: a file with no folder that QSettings can still open by name.
+// Throws SettingsTextError.
+Descriptor memoryCopy(const std::string& text) {
+    Descriptor copy(::memfd_create("Hoardwell settings", MFD_CLOEXEC));
+    if (copy.get() < 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(copy.get(), text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
+        written += static_cast<size_t>(count);
+    }
+    const timespec time = unusedModificationTime();
+    const timespec times[2] = {time, time};
+    if (::futimens(copy.get(), times) != 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
+    return copy;
 }
 
 }  // namespace
 
-std::optional<QVariantMap> settingsValues(const std::string& text) {
+QVariantMap settingsValues(const std::string& text) {
+    // An empty text, as of a file not made yet, holds nothing: no copy is needed.
+    if (text.empty()) return {};
+    const Descriptor copy = memoryCopy(text);
+    const std::string name = "/proc/self/fd/" + std::to_string(copy.get());
+    // QSettings reads a file it cannot open as an empty one; opened here first, a failure
+    // (no /proc, no descriptor left) says why.
+    if (const Descriptor opened(::open(name.c_str(), O_RDONLY | O_CLOEXEC)); opened.get() < 0)
+        throw SettingsTextError("could not open the private copy " + name + ": " + errorText(errno));
     QVariantMap values;
-    const auto copied = withPrivateCopy(text, [&](QSettings& settings) {
-        for (const QString& key : settings.allKeys()) values.insert(key, settings.value(key));
-        return true;
-    });
-    if (!copied) return std::nullopt;
+    QSettings settings(QString::fromStdString(name), QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) values.insert(key, settings.value(key));
+    if (settings.status() == QSettings::AccessError) throw SettingsTextError("QSettings could not read the private copy " + name);
     return values;
 }
 
-std::optional<std::string> settingsTextWith(const std::string& text, const QString& key,
-                                            const std::optional<QVariant>& value) {
-    return withPrivateCopy(text, [&](QSettings& settings) {
+std::string settingsTextWith(const std::string& text, const QString& key, const std::optional<QVariant>& value,
+                             const std::filesystem::path& folder) {
+    const QTemporaryDir privateFolder(QFile::decodeName((folder / ".Hoardwell-settings-XXXXXX").c_str()));
+    if (!privateFolder.isValid())
+        throw SettingsTextError("could not make a private copy in " + folder.string() + ": " + privateFolder.errorString().toStdString());
+    const std::filesystem::path copy = std::filesystem::path(QFile::encodeName(privateFolder.path()).toStdString()) / "settings.conf";
+    try {
+        writeFileAtomically(copy, text);
+    } catch (const std::system_error& error) {
+        throw SettingsTextError(std::string("could not make a private copy: ") + error.what());
+    }
+    {
+        QSettings settings(QFile::decodeName(copy.c_str()), QSettings::IniFormat);
         if (value) settings.setValue(key, *value);
         else settings.remove(key);
         settings.sync();
         // A file QSettings could not parse counts as written: the new text replaces it.
-        return settings.status() != QSettings::AccessError;
-    });
+        if (settings.status() == QSettings::AccessError)
+            throw SettingsTextError("QSettings could not write the private copy in " + folder.string());
+    }
+    try {
+        return readFile(copy);
+    } catch (const std::system_error& error) {
+        throw SettingsTextError(std::string("could not read the private copy: ") + error.what());
+    }
 }
 
 }  // namespace hoardwell
