@@ -44,11 +44,8 @@ timespec unusedModificationTime() {
     return {++copies, 0};
 }
 
-// A copy of `text` in memory: a file with no folder that QSettings can still open by name.
 // Throws SettingsTextError.
-Descriptor memoryCopy(const std::string& text) {
-    Descriptor copy(::memfd_create("Hoardwell settings", MFD_CLOEXEC));
-    if (copy.get() < 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
+void writeCopy(const Descriptor& copy, const std::string& text) {
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t count = ::write(copy.get(), text.data() + written, text.size() - written);
@@ -56,6 +53,14 @@ Descriptor memoryCopy(const std::string& text) {
         if (count < 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
         written += static_cast<size_t>(count);
     }
+}
+
+// A copy of `text` in memory: a file with no folder that QSettings can still open by name.
+// Throws SettingsTextError.
+Descriptor memoryCopy(const std::string& text) {
+    Descriptor copy(::memfd_create("Hoardwell settings", MFD_CLOEXEC));
+    if (copy.get() < 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
+    writeCopy(copy, text);
     const timespec time = unusedModificationTime();
     const timespec times[2] = {time, time};
     if (::futimens(copy.get(), times) != 0) throw SettingsTextError("could not make a private copy: " + errorText(errno));
@@ -86,10 +91,11 @@ std::string settingsTextWith(const std::string& text, const QString& key, const 
     if (!privateFolder.isValid())
         throw SettingsTextError("could not make a private copy in " + folder.string() + ": " + privateFolder.errorString().toStdString());
     const std::filesystem::path copy = std::filesystem::path(QFile::encodeName(privateFolder.path()).toStdString()) / "settings.conf";
-    try {
-        writeFileAtomically(copy, text);
-    } catch (const std::system_error& error) {
-        throw SettingsTextError(std::string("could not make a private copy: ") + error.what());
+    {
+        // A throwaway copy: neither flushed to disk nor renamed into place.
+        const Descriptor file(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file.get() < 0) throw SettingsTextError("could not make a private copy " + copy.string() + ": " + errorText(errno));
+        writeCopy(file, text);
     }
     {
         QSettings settings(QFile::decodeName(copy.c_str()), QSettings::IniFormat);
