@@ -76,8 +76,10 @@ QVariantMap settingsValues(const std::string& text) {
     const std::string name = "/proc/self/fd/" + std::to_string(copy.get());
     // QSettings reads a file it cannot open as an empty one; opened here first, a failure
     // (no /proc, no descriptor left) says why.
-    if (const Descriptor opened(::open(name.c_str(), O_RDONLY | O_CLOEXEC)); opened.get() < 0)
-        throw SettingsTextError("could not open the private copy " + name + ": " + errorText(errno));
+    if (const Descriptor opened(::open(name.c_str(), O_RDONLY | O_CLOEXEC)); opened.get() < 0) {
+        const int error = errno;
+        throw SettingsTextError("could not open the private copy " + name + ": " + errorText(error));
+    }
     QVariantMap values;
     QSettings settings(QString::fromStdString(name), QSettings::IniFormat);
     for (const QString& key : settings.allKeys()) values.insert(key, settings.value(key));
@@ -94,7 +96,10 @@ std::string settingsTextWith(const std::string& text, const QString& key, const 
     {
         // A throwaway copy: neither flushed to disk nor renamed into place.
         const Descriptor file(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (file.get() < 0) throw SettingsTextError("could not make a private copy " + copy.string() + ": " + errorText(errno));
+        if (file.get() < 0) {
+            const int error = errno;
+            throw SettingsTextError("could not make a private copy " + copy.string() + ": " + errorText(error));
+        }
         writeCopy(file, text);
     }
     {
