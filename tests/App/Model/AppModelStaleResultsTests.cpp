@@ -2,7 +2,6 @@
 // region, folder, pinned set or detection, and a read overtaken by a newer read of the same
 // folder. Neither may leave its result shown, stored or in snapshot.json.
 
-#include <QSignalSpy>
 #include <QTest>
 #include <condition_variable>
 #include <mutex>
@@ -207,11 +206,15 @@ private slots:
         QVERIFY2(finishes([&](auto done) { model.reload(done); }), qPrintable(notInTime("the end of the newer read")));
         QCOMPARE(model.account()->characters.size(), size_t(2));
 
-        QSignalSpy snapshots(&model, &AppModel::snapshotChanged);
+        // The older read shows nothing, not even for a moment. The save may meanwhile have the
+        // watcher read the newer file once more, which shows the same characters.
+        std::vector<size_t> shown;
+        connect(&model, &AppModel::snapshotChanged, this,
+                [&] { shown.push_back(model.snapshot() ? model.snapshot()->characters.size() : 0); });
         slow.release();
         WAIT_FOR(olderDone, "the end of the older read");
         drainBackgroundWork();
-        QCOMPARE(snapshots.count(), 0);
+        for (const size_t characters : shown) QCOMPARE(characters, size_t(2));
         QCOMPARE(model.account()->characters.size(), size_t(2));
         QCOMPARE(model.snapshot()->characters.size(), size_t(2));
         const InventorySnapshot onDisk = SnapshotStore::read(model.environment().supportDirectory / "snapshot.json");
