@@ -87,7 +87,10 @@ FIFOUnblocker::FIFOUnblocker(std::filesystem::path fifo)
               struct stat info {};
               if (::lstat(fifo.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode)) continue;
               const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-              if (writer >= 0) ::close(writer);
+              if (writer >= 0) {
+                  released_ = true;
+                  ::close(writer);
+              }
           }
       }) {}
 

@@ -47,8 +47,13 @@ public:
     FIFOUnblocker(const FIFOUnblocker&) = delete;
     FIFOUnblocker& operator=(const FIFOUnblocker&) = delete;
 
+    // Whether a reader still held the FIFO open two seconds on: one that blocked in opening
+    // it, however fast or slow the machine. A reader that only looks and closes never counts.
+    bool releasedAReader() const { return released_; }
+
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
     std::thread thread_;
 };
 

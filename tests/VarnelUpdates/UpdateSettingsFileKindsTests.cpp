@@ -3,12 +3,10 @@
 // must read at once as the defaults and never be written through or replaced; a link to a
 // regular file is read and written at its target.
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <sys/stat.h>
 
 #include "Platform/Files.h"
-#include "TestSupport/Patience.h"
 #include "TestSupport/RequireTool.h"
 #include "TestSupport/SpecialFiles.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -71,21 +69,14 @@ private slots:
         const auto besideTarget = folderNames(elsewhere.path);
         const FIFOUnblocker unblocker(fifo);
 
-        QElapsedTimer clock;
-        clock.start();
         auto updater = host.updater();
-        const auto slowMaking = promiseBroken("making the updater", std::chrono::milliseconds(clock.elapsed()),
-                                              std::chrono::seconds(1));
-        QVERIFY2(!slowMaking, slowMaking.value_or("").c_str());
+        QVERIFY2(!unblocker.releasedAReader(), "making the updater blocked opening the settings FIFO");
         QVERIFY(!updater->automaticallyChecksForUpdates());
         QVERIFY(!updater->lastUpdateCheckDate());
 
         if (static_cast<Kind>(kind) == Kind::fifoAfterStart) QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
-        clock.restart();
         updater->setAutomaticallyChecksForUpdates(true);
-        const auto slowWrite = promiseBroken("a write of the setting", std::chrono::milliseconds(clock.elapsed()),
-                                             std::chrono::seconds(1));
-        QVERIFY2(!slowWrite, slowWrite.value_or("").c_str());
+        QVERIFY2(!unblocker.releasedAReader(), "a write of the setting blocked opening the settings FIFO");
         QVERIFY(updater->automaticallyChecksForUpdates());
 
         QCOMPARE(fileKind(file), static_cast<Kind>(kind) == Kind::fifoAfterStart ? std::string("fifo") : fileBefore);

@@ -3,7 +3,6 @@
 // at once on the defaults and its writes never go through or replace what is there; a link
 // to a regular file, as dotfile managers make, is read and written at its target.
 
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QTest>
 #include <sys/stat.h>
@@ -71,19 +70,16 @@ private slots:
 
         AppEnvironment environment = isolatedEnvironment(temporary.path, suiteName);
         if (!suite) environment.defaultsSuite.reset();
-        QElapsedTimer clock;
-        clock.start();
         AppModel model(environment);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("the model took %1 ms to start").arg(clock.elapsed())));
+        QVERIFY2(!unblocker.releasedAReader(), "the model blocked opening the settings FIFO");
         QCOMPARE(model.region(), std::string("eu"));
         QVERIFY(model.faction() == Faction::horde);
         QVERIFY(model.showMenuBarExtra());
 
         if (static_cast<Kind>(kind) == Kind::fifoAfterStart) QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
-        clock.restart();
         model.setFaction(Faction::alliance);
         model.setShowMenuBarExtra(false);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("two writes took %1 ms").arg(clock.elapsed())));
+        QVERIFY2(!unblocker.releasedAReader(), "a write blocked opening the settings FIFO");
         // The session keeps what was chosen.
         QVERIFY(model.faction() == Faction::alliance);
 
