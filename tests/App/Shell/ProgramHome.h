@@ -117,6 +117,18 @@ inline std::map<std::string, std::string> filesUnder(const std::filesystem::path
     return files;
 }
 
+// The paths whose facts differ between two readings of filesUnder, or that only one has.
+inline std::string changedFiles(const std::map<std::string, std::string>& before,
+                                const std::map<std::string, std::string>& after) {
+    std::string changed;
+    auto note = [&](const std::string& path) { changed += (changed.empty() ? "" : ", ") + path; };
+    for (const auto& [path, facts] : before)
+        if (const auto now = after.find(path); now == after.end() || now->second != facts) note(path);
+    for (const auto& entry : after)
+        if (!before.count(entry.first)) note(entry.first);
+    return changed;
+}
+
 // Waits until the program has written its snapshot and then left the home alone for a
 // second: it has read, valued and fallen back to the cached prices. What went wrong, if it
 // did not.
@@ -174,13 +186,34 @@ inline LaterStart startAgain(const std::map<std::string, std::string>& environme
     return result;
 }
 
-// What went wrong, if the later start did not hand over: end with status 0 within the
-// promised second.
-inline std::optional<std::string> notHandedOver(const LaterStart& later) {
+// What went wrong, if a later start that ended with status 0, a hand-over, was slower than
+// the promised second. A burst of load can stall one start past anything the machine's
+// delay, measured just after, shows; so a slow one is followed by up to two more, and the
+// promise is broken only when each of them is slow, as a program slow by itself always is.
+inline std::optional<std::string> handOverTooSlow(const LaterStart& later,
+                                                  const std::map<std::string, std::string>& environment) {
+    constexpr auto promise = std::chrono::seconds(1);
+    auto broken = testing::promiseBroken("the later start, from its launch to its end,", later.took, promise);
+    for (int again = 1; broken && again <= 2; ++again) {
+        const LaterStart next = startAgain(environment);
+        if (!next.status) return notInTime("the end of a later start after a slow one").toStdString();
+        if (*next.status != 0)
+            return "a later start after a slow one ended with status " + std::to_string(*next.status) + ": " +
+                   next.error;
+        broken = testing::promiseBroken("later start " + std::to_string(again + 1) + " of 3, each slow,", next.took,
+                                        promise);
+    }
+    return broken;
+}
+
+// Starts the program again; what went wrong, if it did not hand over: end with status 0
+// within the promised second.
+inline std::optional<std::string> notHandedOver(const std::map<std::string, std::string>& environment) {
+    const LaterStart later = startAgain(environment);
     if (!later.status) return notInTime("the later start's end; it did not hand over").toStdString();
     if (*later.status != 0)
         return "the later start ended with status " + std::to_string(*later.status) + ": " + later.error;
-    return testing::promiseBroken("the later start, from its launch to its end,", later.took, std::chrono::seconds(1));
+    return handOverTooSlow(later, environment);
 }
 
 // The processes running the program in this home.

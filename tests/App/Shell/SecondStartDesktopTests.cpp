@@ -167,7 +167,7 @@ private slots:
 
         auto laterEnvironment = environment;
         if (laterWithoutRuntimeFolder) laterEnvironment["XDG_RUNTIME_DIR"] = "";
-        VERIFY_STEP(notHandedOver(startAgain(laterEnvironment)));
+        VERIFY_STEP(notHandedOver(laterEnvironment));
 
         // A window closed to the tray comes back as a new one.
         WAIT_FOR((window = desktop.windowOf(first.pid())) != 0, "the running copy's window to come back");

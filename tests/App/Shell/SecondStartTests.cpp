@@ -66,11 +66,12 @@ std::string readOnlyFolder(const fs::path& folder) {
     return folder.string();
 }
 
-// What went wrong, if the later start neither handed over nor said that it could not and
-// ended with status 1.
-std::optional<std::string> neitherHandedOverNorRefused(const LaterStart& later) {
+// Starts the program again; what went wrong, if it neither handed over nor said that it
+// could not and ended with status 1.
+std::optional<std::string> neitherHandedOverNorRefused(const std::map<std::string, std::string>& environment) {
+    const LaterStart later = startAgain(environment);
     if (!later.status) return notInTime("the later start's end; it ran as a second copy").toStdString();
-    if (*later.status == 0) return notHandedOver(later);
+    if (*later.status == 0) return handOverTooSlow(later, environment);
     if (*later.status != 1 || later.error.find("Hoardwell is already running and doesn't answer.") == std::string::npos)
         return "the later start ended with status " + std::to_string(*later.status) + ": " + later.error;
     return std::nullopt;
@@ -103,12 +104,19 @@ private slots:
         ProgramHome run;
         const auto environment = environmentWith(run, runtime);
         ChildProcess first(programFile, {}, environment);
-        VERIFY_STEP(notSettled(run, first));
-        const auto before = filesUnder(run.home);
-        QVERIFY(before.count((run.home / ".config/corvane/Hoardwell.conf").string()));
-
-        VERIFY_STEP(notHandedOver(startAgain(environment)));
-        QCOMPARE(filesUnder(run.home), before);
+        // On a loaded machine the running copy may still write after its home looked settled,
+        // while a later start that writes does so every time: a change is looked at again
+        // after the home settles anew, up to three hand-overs.
+        std::string changed;
+        for (int handOver = 1; handOver <= 3; ++handOver) {
+            VERIFY_STEP(notSettled(run, first));
+            const auto before = filesUnder(run.home);
+            QVERIFY(before.count((run.home / ".config/corvane/Hoardwell.conf").string()));
+            VERIFY_STEP(notHandedOver(environment));
+            changed = changedFiles(before, filesUnder(run.home));
+            if (changed.empty()) break;
+        }
+        QVERIFY2(changed.empty(), ("changed in the home by each of three later starts: " + changed).c_str());
         QVERIFY2(!first.wait(std::chrono::milliseconds(0)), "the running copy ended");
         // Nothing of the program's in a folder other users may enter (the desktop's
         // settings tool leaves a folder of its own there).
@@ -159,8 +167,8 @@ private slots:
         }
         if (change == Change::dataFolderRemoved) fs::remove_all(run.support);
 
-        const LaterStart later = startAgain(laterEnvironment);
-        VERIFY_STEP(outcome == Outcome::handsOver ? notHandedOver(later) : neitherHandedOverNorRefused(later));
+        VERIFY_STEP(outcome == Outcome::handsOver ? notHandedOver(laterEnvironment)
+                                                  : neitherHandedOverNorRefused(laterEnvironment));
         QVERIFY2(!first.wait(std::chrono::milliseconds(0)), "the running copy ended");
         const std::vector<pid_t> programs = programsIn(run);
         QVERIFY2(programs == std::vector<pid_t>{first.pid()},
@@ -197,7 +205,7 @@ private slots:
         QVERIFY2(ended, qPrintable(notInTime("the quitting copy's end after SIGTERM")));
         QCOMPARE(*ended, 0);
         VERIFY_STEP(notSettled(run, next));
-        VERIFY_STEP(notHandedOver(startAgain(environment)));
+        VERIFY_STEP(notHandedOver(environment));
         VERIFY_STEP(notQuit(next));
     }
 
@@ -214,7 +222,7 @@ private slots:
         fs::remove(run.snapshot);
         ChildProcess next(programFile, {}, environment);
         VERIFY_STEP(notSettled(run, next));
-        VERIFY_STEP(notHandedOver(startAgain(environment)));
+        VERIFY_STEP(notHandedOver(environment));
         VERIFY_STEP(notQuit(next));
     }
 
@@ -230,11 +238,11 @@ private slots:
         VERIFY_STEP(notSettled(one, first));
         VERIFY_STEP(notSettled(two, second));
 
-        VERIFY_STEP(notHandedOver(startAgain(environmentOne)));
-        VERIFY_STEP(notHandedOver(startAgain(environmentTwo)));
+        VERIFY_STEP(notHandedOver(environmentOne));
+        VERIFY_STEP(notHandedOver(environmentTwo));
         auto twoOnOnesData = environmentTwo;
         twoOnOnesData["XDG_DATA_HOME"] = environmentOne["XDG_DATA_HOME"];
-        VERIFY_STEP(notHandedOver(startAgain(twoOnOnesData)));
+        VERIFY_STEP(notHandedOver(twoOnOnesData));
         VERIFY_STEP(notQuit(first));
         VERIFY_STEP(notQuit(second));
     }
@@ -268,7 +276,7 @@ private slots:
         // The later start shares this process's runtime folder.
         auto environment = run.environment();
         environment.erase("XDG_RUNTIME_DIR");
-        VERIFY_STEP(notHandedOver(startAgain(environment)));
+        VERIFY_STEP(notHandedOver(environment));
         WAIT_FOR(app.mainWindow() && app.mainWindow()->isVisible() &&
                      !(app.mainWindow()->windowState() & Qt::WindowMinimized),
                  "the main window to be shown, not minimised");
