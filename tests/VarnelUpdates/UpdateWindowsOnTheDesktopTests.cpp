@@ -43,9 +43,13 @@ QWindow* windowOnTopAtMiddleOf(QWidget* widget) {
     return QGuiApplication::topLevelAt(widget->frameGeometry().center());
 }
 
-void pressOnFocus(Qt::Key key) {
-    auto* focus = QApplication::focusWidget();
-    QVERIFY(focus);
+// A key pressed in `window`, where its keyboard focus is. Not sent to the application's focus
+// widget of the moment: on a busy machine the focus was seen going to the main window and back
+// within milliseconds after the dialog had become active, and a key sent then went astray.
+void pressIn(QWidget* window, Qt::Key key) {
+    QVERIFY(window);
+    auto* focus = window->focusWidget();
+    QVERIFY2(focus, "the window has no widget with the keyboard focus");
     QTest::keyClick(focus, key);
 }
 
@@ -136,7 +140,7 @@ private slots:
                  "the error window never came back on top");
         QVERIFY(!shownDialog("checkingDialog"));
 
-        pressOnFocus(Qt::Key_Return);
+        pressIn(error, Qt::Key_Return);
         QVERIFY2(eventually([&] { return error.isNull(); }), "Return never closed the error window");
         QVERIFY2(eventually([&] { return updater.canCheckForUpdates(); }), "the updater never could check again");
     }
@@ -169,7 +173,7 @@ private slots:
                  "the error window never came on top");
         for (const auto& window : covered) QCOMPARE(windowOnTopAtMiddleOf(window.get()), main.window.windowHandle());
 
-        pressOnFocus(Qt::Key_Return);
+        pressIn(error, Qt::Key_Return);
         QVERIFY2(eventually([&] { return error.isNull(); }), "Return never closed the error window");
     }
 
@@ -199,7 +203,7 @@ private slots:
         QVERIFY2(eventually([&] { return QGuiApplication::topLevelAt(mainOnly) == main.window.windowHandle(); }),
                  "the main window never came in front of the other application");
 
-        pressOnFocus(Qt::Key_Return);
+        pressIn(error, Qt::Key_Return);
         QVERIFY2(eventually([&] { return error.isNull(); }), "Return never closed the error window");
         other.kill();
         other.waitForFinished(patienceMilliseconds);
@@ -216,11 +220,11 @@ private slots:
         QVERIFY2(eventually([] { return shownDialog("updateFoundDialog") != nullptr; }), "no update window showed");
         QVERIFY2(eventually([] { return QApplication::activeWindow() == shownDialog("updateFoundDialog"); }),
                  "the update window never became active");
-        pressOnFocus(Qt::Key_Return);
+        pressIn(shownDialog("updateFoundDialog"), Qt::Key_Return);
         QVERIFY2(eventually([] { return shownDialog("readyDialog") != nullptr; }), "no ready-to-install window showed");
         QVERIFY2(eventually([] { return QApplication::activeWindow() == shownDialog("readyDialog"); }),
                  "the ready-to-install window never became active");
-        pressOnFocus(Qt::Key_Return);
+        pressIn(shownDialog("readyDialog"), Qt::Key_Return);
         QVERIFY2(eventually([&] { return updater.canCheckForUpdates() && !shownDialog("installingDialog"); }),
                  "the install never ended");
         QCOMPARE(Bundle::open(release.host.path())->build(), std::string("101"));

@@ -64,6 +64,13 @@ struct Desktop {
         return 0;
     }
 
+    // A window the window manager manages whose class names `program`; 0 while there is none.
+    unsigned long windowOfClass(const char* program) const {
+        for (unsigned long window : rootWindows("_NET_CLIENT_LIST"))
+            if (property(window, "WM_CLASS").contains(QLatin1String("\"") + program + "\"")) return window;
+        return 0;
+    }
+
     QString property(unsigned long window, const char* name) const {
         return QString::fromStdString(run({"xprop", "-id", std::to_string(window), name}));
     }
@@ -120,6 +127,7 @@ private slots:
         HOARDWELL_QREQUIRE_TOOL("xdotool", "xdotool");
         HOARDWELL_QREQUIRE_TOOL("xprop", "x11-utils");
         HOARDWELL_QREQUIRE_TOOL("xwininfo", "x11-utils");
+        HOARDWELL_QREQUIRE_TOOL("xmessage", "x11-utils");
         if (away == Away::closedToTheTray) HOARDWELL_QREQUIRE_TOOL("trayer", "trayer");
         Desktop desktop;
         VERIFY_STEP(desktop.notStarted());
@@ -133,7 +141,6 @@ private slots:
         WAIT_FOR((window = desktop.windowOf(first.pid())) != 0, "openbox to manage the running copy's window");
         WAIT_FOR(desktop.activeAndOnTop(window), "the running copy's window to be active on top");
 
-        ProgramHome otherRun;
         std::optional<ChildProcess> other;
         switch (away) {
         case Away::minimised:
@@ -141,9 +148,14 @@ private slots:
             WAIT_FOR(desktop.iconic(window), "the window to be minimised");
             break;
         case Away::behindAnotherWindow: {
-            other.emplace(programFile, std::vector<std::string>{}, desktop.environmentFor(otherRun));
+            // A program that never asks for the focus itself: a second copy of this one, with a
+            // home of its own, asks for it once it handles its window's mapping, which on a busy
+            // machine can come after the hand-over and take the focus back.
+            other.emplace("/usr/bin/env",
+                          std::vector<std::string>{"xmessage", "-geometry", "1280x800+0+0", "another program"},
+                          std::map<std::string, std::string>{{"DISPLAY", desktop.name}});
             unsigned long otherWindow = 0;
-            WAIT_FOR((otherWindow = desktop.windowOf(other->pid())) != 0,
+            WAIT_FOR((otherWindow = desktop.windowOfClass("xmessage")) != 0,
                      "openbox to manage the other program's window");
             WAIT_FOR(desktop.activeAndOnTop(otherWindow), "the other program's window to be active on top");
             break;
@@ -174,7 +186,6 @@ private slots:
         WAIT_FOR(!desktop.iconic(window) && desktop.viewable(window), "the running copy's window to be shown");
         WAIT_FOR(desktop.activeAndOnTop(window), "the running copy's window to be active on top");
         VERIFY_STEP(notQuit(first));
-        if (other) VERIFY_STEP(notQuit(*other));
     }
 };
 
