@@ -132,7 +132,7 @@ private slots:
         connect(number.countingTimeline(), &QAbstractAnimation::stateChanged, this,
                 [&](QAbstractAnimation::State state) { counted |= state == QAbstractAnimation::Running; });
         number.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&number));
+        QVERIFY2(QTest::qWaitForWindowExposed(&number, patienceMilliseconds), "the number was never shown");
         QCOMPARE(number.text(), QStringLiteral("1000g"));
         QCOMPARE(number.opacity(), 1.0);
         QVERIFY(!counted);
