@@ -7,6 +7,7 @@
 #include "App/Theme/ProgramStyle.h"
 #include "App/Views/Main/HoardwellApp.h"
 #include "Platform/Paths.h"
+#include "VarnelMotion/ReduceMotion.h"
 
 int main(int argc, char** argv) {
     // Decided before anything else: a later start hands over and ends touching no file.
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     }
     hoardwell::keepMemoryForReloads();
     hoardwell::startLoadingFontConfiguration();
+    hoardwell::ReduceMotion::prepare();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hoardwell"));
     QApplication::setDesktopFileName(QStringLiteral("dev.corvane.hoardwell"));

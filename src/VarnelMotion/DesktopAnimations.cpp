@@ -1,6 +1,6 @@
 #include "VarnelMotion/DesktopAnimations.h"
 
-#include <gio/gio.h>
+#include "VarnelMotion/GioLibrary.h"
 
 namespace hoardwell {
 
@@ -11,12 +11,12 @@ constexpr const char* key = "enable-animations";
 
 // GSettings aborts the program on a schema that is not installed or a key it lacks, so both
 // are looked up first.
-GSettingsSchema* installedSchema() {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+GSettingsSchema* installedSchema(const GioLibrary& gio) {
+    GSettingsSchemaSource* source = gio.schemaSourceDefault();
     if (!source) return nullptr;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
-    if (schema && !g_settings_schema_has_key(schema, key)) {
-        g_settings_schema_unref(schema);
+    GSettingsSchema* schema = gio.schemaSourceLookup(source, schemaId, TRUE);
+    if (schema && !gio.schemaHasKey(schema, key)) {
+        gio.schemaUnref(schema);
         return nullptr;
     }
     return schema;
@@ -24,28 +24,33 @@ GSettingsSchema* installedSchema() {
 
 }  // namespace
 
-std::unique_ptr<DesktopAnimations> DesktopAnimations::open(Notice notice) {
-    GSettingsSchema* schema = installedSchema();
+std::unique_ptr<DesktopAnimations> DesktopAnimations::open() {
+    const GioLibrary* gio = gioLibrary();
+    if (!gio) return nullptr;
+    GSettingsSchema* schema = installedSchema(*gio);
     if (!schema) return nullptr;
-    GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-    g_settings_schema_unref(schema);
-    return std::unique_ptr<DesktopAnimations>(new DesktopAnimations(settings, std::move(notice)));
+    GSettings* settings = gio->settingsNew(schema, nullptr, nullptr);
+    gio->schemaUnref(schema);
+    return std::unique_ptr<DesktopAnimations>(new DesktopAnimations(*gio, settings));
 }
 
-DesktopAnimations::DesktopAnimations(GSettings* settings, Notice notice)
-    : settings_(settings), notice_(std::move(notice)) {
-    if (!notice_) return;
-    auto changed = +[](GSettings* settings, const char*, gpointer self) {
-        static_cast<DesktopAnimations*>(self)->notice_(g_settings_get_boolean(settings, key) != FALSE);
-    };
-    g_signal_connect(settings_, "changed::enable-animations", G_CALLBACK(changed), this);
-}
+DesktopAnimations::DesktopAnimations(const GioLibrary& gio, GSettings* settings) : gio_(gio), settings_(settings) {}
 
 DesktopAnimations::~DesktopAnimations() {
-    g_signal_handlers_disconnect_by_data(settings_, this);
-    g_object_unref(settings_);
+    gio_.signalDisconnectMatched(settings_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    gio_.objectUnref(settings_);
 }
 
-bool DesktopAnimations::enabled() const { return g_settings_get_boolean(settings_, key) != FALSE; }
+bool DesktopAnimations::enabled() const { return gio_.settingsGetBoolean(settings_, key) != FALSE; }
+
+void DesktopAnimations::follow(Notice notice) {
+    if (!notice || notice_) return;
+    notice_ = std::move(notice);
+    auto changed = +[](GSettings*, const char*, gpointer self) {
+        auto* animations = static_cast<DesktopAnimations*>(self);
+        animations->notice_(animations->enabled());
+    };
+    gio_.signalConnect(settings_, "changed::enable-animations", G_CALLBACK(changed), this, nullptr, GConnectFlags(0));
+}
 
 }  // namespace hoardwell

@@ -2,8 +2,25 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <future>
 
 namespace hoardwell {
+
+namespace {
+
+// Never released: a start that quits before its first call must not wait for it.
+std::future<std::unique_ptr<DesktopAnimations>>* prepared = nullptr;
+
+}  // namespace
+
+void ReduceMotion::prepare() {
+    if (prepared) return;
+    prepared = new std::future<std::unique_ptr<DesktopAnimations>>(std::async(std::launch::async, [] {
+        auto animations = DesktopAnimations::open();
+        if (animations) animations->enabled();
+        return animations;
+    }));
+}
 
 ReduceMotion& ReduceMotion::shared() {
     static ReduceMotion* instance = new ReduceMotion;
@@ -35,13 +52,17 @@ void ReduceMotion::setOverride(std::optional<bool> on) {
 }
 
 // GSettings, and the settings backend it starts, deliver their notices through the main
-// context of the thread that opens them, and of Qt's threads only the application's runs the
-// process's main context: the setting is opened there, at the first call it makes.
+// context that was the opening thread's default, and of Qt's threads only the application's
+// runs the process's main context: the setting is opened where that is the default, on the
+// preparing thread or here at the first call, and followed from here.
 void ReduceMotion::watch() {
     const QCoreApplication* application = QCoreApplication::instance();
     if (application && application->thread() != QThread::currentThread()) return;
     watching_ = true;
-    if (!stopped_) animations_ = DesktopAnimations::open([this](bool enabled) { setDesktop(!enabled); });
+    if (!stopped_) {
+        animations_ = prepared && prepared->valid() ? prepared->get() : DesktopAnimations::open();
+        if (animations_) animations_->follow([this](bool enabled) { setDesktop(!enabled); });
+    }
     desktop_ = animations_ && !animations_->enabled();
 }
 

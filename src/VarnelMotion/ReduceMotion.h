@@ -19,6 +19,9 @@ class ReduceMotion : public QObject {
 
 public:
     static ReduceMotion& shared();
+    // Opens the desktop's setting on a thread of its own, for the first call to find it read
+    // instead of loading GIO on the application's thread. Once, early, before any call.
+    static void prepare();
 
     // The flag now.
     bool isOn();

@@ -1,8 +1,10 @@
 // A fresh process whose first motion call is the one named by the first argument
-// ("isReduced", "withMotion", "motion", "Reveal", or "otherThread": isReduced on a thread of
-// its own, then on the application's): prints "reduced" or "animated" for how it went. With
-// "watch" as the second argument it then waits for the desktop's next switch and prints how
-// isReduced answers, or "not on the application's thread" where the switch was reported.
+// ("isReduced", "withMotion", "motion", "Reveal", "otherThread": isReduced on a thread of its
+// own, then on the application's, or "prepared": isReduced after the setting was opened in the
+// background before the application, as the program does): prints "reduced" or "animated"
+// for how it went. With "watch" as the second argument it then waits for the desktop's next
+// switch and prints how isReduced answers, or "not on the application's thread" where the
+// switch was reported.
 
 #include <QApplication>
 #include <QLabel>
@@ -32,10 +34,11 @@ void say(bool reduced) { say(reduced ? "reduced" : "animated"); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "prepared") ReduceMotion::prepare();
     QApplication application(argc, argv);
     const QString call = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool watch = argc > 2 && QByteArray(argv[2]) == "watch";
-    if (call == QLatin1String("isReduced")) {
+    if (call == QLatin1String("isReduced") || call == QLatin1String("prepared")) {
         say(Motion::isReduced());
     } else if (call == QLatin1String("otherThread")) {
         const std::unique_ptr<QThread> other(QThread::create([] { Motion::isReduced(); }));

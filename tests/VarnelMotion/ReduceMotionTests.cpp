@@ -265,7 +265,7 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("animations");
         QTest::addColumn<QString>("expected");
-        for (const char* call : {"isReduced", "withMotion", "motion", "Reveal", "otherThread"}) {
+        for (const char* call : {"isReduced", "withMotion", "motion", "Reveal", "otherThread", "prepared"}) {
             QTest::addRow("%s, animations off", call) << call << false << "reduced";
             QTest::addRow("%s, animations on", call) << call << true << "animated";
         }
@@ -325,7 +325,7 @@ private slots:
     void aRunningProgramFollowsASwitch_data() {
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("animations");
-        for (const char* call : {"isReduced", "otherThread"}) {
+        for (const char* call : {"isReduced", "otherThread", "prepared"}) {
             QTest::addRow("%s, animations turned on", call) << call << true;
             QTest::addRow("%s, animations turned off", call) << call << false;
         }
