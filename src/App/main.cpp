@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 #include "App/Shell/FontConfiguration.h"
@@ -25,8 +26,12 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("dev.corvane.hoardwell"));
     QApplication::setStyle(new hoardwell::ProgramStyle);
     hoardwell::HoardwellApp hoardwell;
-    // A later start opens the window as the tray's "Open Hoardwell" does.
-    guard.answerLaterStarts([&hoardwell] { hoardwell.openMainWindow(); });
     hoardwell.openMainWindow();
+    // A later start opens the window as the tray's "Open Hoardwell" does. Setting up the
+    // socket cost the first window about a millisecond, so it waits for the event loop; a
+    // later start keeps asking until it is answered.
+    QTimer::singleShot(0, &hoardwell, [&guard, &hoardwell] {
+        guard.answerLaterStarts([&hoardwell] { hoardwell.openMainWindow(); });
+    });
     return QApplication::exec();
 }
